@@ -1,0 +1,462 @@
+#include "api_service.h"
+
+#include <cmath>
+#include <optional>
+
+#include <QJsonArray>
+#include <QStringList>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include "datas.h"
+#include "global.h"
+#include "models/record_fields.h"
+#include "net/http_client.h"
+#include "net/record_list.h"
+#include "net/reply_decoding.h"
+#include "net/sql_literal.h"
+
+namespace {
+
+constexpr int kSignInDeadlineMs = 8000;
+constexpr int kRegisterDeadlineMs = 6000;
+constexpr int kCollectionDeadlineMs = 4000;
+
+const QString kInvalidCredentials = QStringLiteral("Invalid email or password");
+const QString kRegistrationFailed =
+    QStringLiteral("Could not complete registration. Check server connection.");
+
+// "?dataid=" + the session's data id. A data id made by the server holds only
+// letters, digits and "_", which percent-encoding leaves as they are; anything
+// else cannot add query parameters or a fragment.
+QString dataIdQuery()
+{
+    return QStringLiteral("?dataid=") + QString::fromLatin1(QUrl::toPercentEncoding(global::dataId));
+}
+
+net::HttpRequest jsonPost(const QString &path, const QByteArray &body, int deadlineMs)
+{
+    net::HttpRequest request;
+    request.method = net::HttpRequest::Method::Post;
+    request.url = global::serverUrl + path;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = body;
+    request.deadlineMs = deadlineMs;
+    return request;
+}
+
+net::HttpRequest getRequest(const QString &pathAndQuery, int deadlineMs)
+{
+    net::HttpRequest request;
+    request.url = global::serverUrl + pathAndQuery;
+    request.deadlineMs = deadlineMs;
+    return request;
+}
+
+QVariantMap failure(const QString &message)
+{
+    return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+QVariantMap success(const QJsonObject &user)
+{
+    return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), user.toVariantMap()}};
+}
+
+// A text value of the user object: the text, `fallback` when missing or null,
+// and an error (false) for a value of another kind.
+bool userText(const QJsonObject &user, const char *key, const QString &fallback, QString &out,
+              QString &error)
+{
+    const QJsonValue v = user.value(QLatin1StringView(key));
+    if (v.isNull() || v.isUndefined()) {
+        out = fallback;
+        return true;
+    }
+    if (!v.isString()) {
+        error = QStringLiteral("\"%1\" of the user is not text").arg(QLatin1StringView(key));
+        return false;
+    }
+    out = v.toString();
+    return true;
+}
+
+// Fills the session store from a signed-in user, in the fixed order. A value
+// of the wrong kind stops at that field (the ones before stay assigned).
+bool assignSignedInUser(const QJsonObject &user, const QString &sentEmail, QString &error)
+{
+    QString text;
+    global::userId = global::intParse(user.value(QStringLiteral("id")).toVariant());
+    if (!userText(user, "emailid", sentEmail, text, error))
+        return false;
+    global::userEmail = text;
+    global::userName = (fields::textForm(user.value(QStringLiteral("firstname"))) + u' '
+                        + fields::textForm(user.value(QStringLiteral("lastname"))))
+                           .trimmed();
+    if (!userText(user, "companyname", QStringLiteral("Labour Agency"), text, error))
+        return false;
+    global::userCompany = text;
+    if (!userText(user, "dataid", QStringLiteral("cmdemo_"), text, error))
+        return false;
+    global::dataId = text;
+    if (!userText(user, "accesscode", global::registrationPasscode, text, error))
+        return false;
+    global::accessCode = text;
+    global::userType = global::intParse(user.value(QStringLiteral("usertype")).toVariant());
+    return true;
+}
+
+// A collection read over REST: the records, or nothing on any failure.
+template<typename Record>
+QCoro::Task<std::optional<QList<Record>>> restCollection(QString resource)
+{
+    const net::HttpReply reply =
+        co_await net::send(getRequest(QStringLiteral("api/") + resource + dataIdQuery(), kCollectionDeadlineMs));
+    if (!reply.replied || reply.status != 200)
+        co_return std::nullopt;
+    co_return co_await net::recordsFromJsonBodyAsync<Record>(reply.body, reply.contentType);
+}
+
+// REST first, then the company table newest first through the gateway.
+template<typename Record>
+QCoro::Task<QList<Record>> collectionWithGatewayFallback(QString resource)
+{
+    std::optional<QList<Record>> records = co_await restCollection<Record>(resource);
+    if (records)
+        co_return *records;
+    const std::optional<QString> table = net::companyTable(global::dataId, resource);
+    if (!table)
+        co_return QList<Record>{};
+    const QList<Row> rows = co_await datas::fetchRows(QStringLiteral("SELECT * FROM ") + *table
+                                                      + QStringLiteral(" ORDER BY id DESC"));
+    co_return co_await net::recordsFromRowsAsync<Record>(rows);
+}
+
+// One column of a gateway insert: its name and its SQL value.
+struct InsertColumn {
+    const char *name;
+    std::optional<QString> value;
+};
+
+QString textValue(const QString &text) { return net::sqlString(text); }
+
+// "INSERT INTO `Dtable` (a, b) VALUES ('x', 1)", or nothing when the data id
+// or a number cannot be written.
+std::optional<QString> insertStatement(const QString &table, const QList<InsertColumn> &columns)
+{
+    const std::optional<QString> name = net::companyTable(global::dataId, table);
+    if (!name)
+        return std::nullopt;
+    QStringList names, values;
+    for (const InsertColumn &c : columns) {
+        if (!c.value)
+            return std::nullopt;
+        names.append(QLatin1StringView(c.name));
+        values.append(*c.value);
+    }
+    return QStringLiteral("INSERT INTO ") + *name + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + u')';
+}
+
+// POST of a record's JSON; on a reply, true for 200. Without any reply, the
+// gateway insert, true when the new id is > 0.
+QCoro::Task<bool> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
+{
+    net::HttpRequest request = jsonPost(QStringLiteral("api/") + resource, json, 0);
+    request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
+    const net::HttpReply reply = co_await net::send(request);
+    if (reply.replied)
+        co_return reply.status == 200;
+    if (!insert)
+        co_return false;
+    const QString id = co_await datas::datasid(*insert);
+    co_return global::intParse(id) > 0;
+}
+
+QVariantList demoVisaAlerts()
+{
+    auto entry = [](const char *badge, const char *first, const char *last, const char *trade,
+                    const char *expiry) {
+        return QVariantMap{
+            {QStringLiteral("badge_no"), QString::fromUtf8(badge)},
+            {QStringLiteral("first_name"), QString::fromUtf8(first)},
+            {QStringLiteral("last_name"), QString::fromUtf8(last)},
+            {QStringLiteral("trade_name"), QString::fromUtf8(trade)},
+            {QStringLiteral("visa_expiry"), QString::fromUtf8(expiry)},
+            {QStringLiteral("status"), QStringLiteral("Available")},
+        };
+    };
+    return QVariantList{
+        entry("LB-1007", "Yusuf", "Talib", "General Helper", "2026-10-31"),
+        entry("LB-1004", "Nabil", "Qadri", "Mason / Plasterer", "2026-11-15"),
+    };
+}
+
+// The summary with the given counts; the money figures are the fixed ones.
+QVariantMap dashboardSummary(int totalLabours, int deployedLabours, int availableLabours,
+                             int benchUtilizationRate, int totalClients, const QVariantList &expiringVisas)
+{
+    return QVariantMap{
+        {QStringLiteral("totalLabours"), totalLabours},
+        {QStringLiteral("deployedLabours"), deployedLabours},
+        {QStringLiteral("availableLabours"), availableLabours},
+        {QStringLiteral("benchUtilizationRate"), benchUtilizationRate},
+        {QStringLiteral("totalClients"), totalClients},
+        {QStringLiteral("receivables"), 12050.0},
+        {QStringLiteral("monthlyBilling"), 12050.0},
+        {QStringLiteral("monthlyWages"), 3117.2},
+        {QStringLiteral("netMargin"), 8932.8},
+        {QStringLiteral("expiringVisasCount"), 2},
+        {QStringLiteral("expiringVisas"), expiringVisas},
+    };
+}
+
+// The summary built from the two gateway counts.
+QCoro::Task<QVariantMap> countedDashboardSummary()
+{
+    int total = 0, deployed = 0, available = 0, clients = 0;
+    if (const auto workers = net::companyTable(global::dataId, QStringLiteral("labours"))) {
+        const QList<Row> rows = co_await datas::fetchRows(
+            QStringLiteral("SELECT status, COUNT(*) as c FROM ") + *workers + QStringLiteral(" GROUP BY status"));
+        for (const Row &row : rows) {
+            const int c = fields::integer(row.value(QStringLiteral("c")));
+            const QJsonValue status = row.value(QStringLiteral("status"));
+            if (status == QJsonValue(QStringLiteral("Deployed")))
+                deployed = c;
+            else if (status == QJsonValue(QStringLiteral("Available")))
+                available = c;
+            total += c;
+        }
+    }
+    if (const auto table = net::companyTable(global::dataId, QStringLiteral("clients"))) {
+        const QList<Row> rows =
+            co_await datas::fetchRows(QStringLiteral("SELECT COUNT(*) as c FROM ") + *table);
+        if (!rows.isEmpty())
+            clients = global::intParse(rows.first().value(QStringLiteral("c")).toVariant());
+    }
+    const int rate = total >= 1 ? int(std::lround(deployed * 100.0 / total)) : 67;
+    co_return dashboardSummary(total >= 1 ? total : 12, deployed >= 1 ? deployed : 8,
+                               available >= 1 ? available : 3, rate, clients >= 1 ? clients : 4,
+                               demoVisaAlerts());
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
+{
+    email = email.trimmed();
+    password = password.trimmed();
+
+    const OrderedJsonObject body{{QStringLiteral("emailid"), email}, {QStringLiteral("password"), password}};
+    net::HttpRequest request =
+        jsonPost(QStringLiteral("backend/api.php?action=login"), body.toJson(), kSignInDeadlineMs);
+    request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    const net::HttpReply reply = co_await net::send(request);
+
+    if (reply.replied && reply.status == 200) {
+        const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+        if (parsed.ok && parsed.value.isObject()) {
+            const QJsonObject answer = parsed.value.toObject();
+            if (answer.value(QStringLiteral("success")) != QJsonValue(true)) {
+                // A 200 reply is final: the gateway is not tried.
+                const QJsonValue message = answer.value(QStringLiteral("message"));
+                co_return failure(message.isNull() || message.isUndefined() ? kInvalidCredentials
+                                                                            : fields::textForm(message));
+            }
+            const QJsonValue user = answer.value(QStringLiteral("user"));
+            QString error;
+            if (user.isObject() && assignSignedInUser(user.toObject(), email, error)) {
+                co_await global::saveUserSetting();
+                co_return success(user.toObject());
+            }
+        }
+    }
+
+    // The gateway path.
+    const QString sql = QStringLiteral("SELECT * FROM registrationdata WHERE LOWER(emailid) = LOWER(")
+                        + net::sqlString(email) + QStringLiteral(") AND password = ")
+                        + net::sqlString(password);
+    const datas::Reply rows = co_await datas::datas(sql);
+    if (rows.status != 200)
+        co_return failure(kInvalidCredentials);
+    const net::ParsedJson parsed = net::parseJsonBody(rows.body, rows.contentType);
+    if (!parsed.ok)
+        co_return failure(QStringLiteral("Connection error: ") + parsed.error);
+    if (!parsed.value.isArray() || parsed.value.toArray().isEmpty())
+        co_return failure(kInvalidCredentials);
+    const QJsonValue first = parsed.value.toArray().first();
+    if (!first.isObject())
+        co_return failure(QStringLiteral("Connection error: the user row is not an object"));
+    QString error;
+    if (!assignSignedInUser(first.toObject(), email, error))
+        co_return failure(QStringLiteral("Connection error: ") + error);
+    co_await global::saveUserSetting();
+    co_return success(first.toObject());
+}
+
+QCoro::Task<QVariantMap> ApiService::registerCompany(QString companyName, QString email,
+                                                     QString firstName, QString lastName,
+                                                     QString mobile, QString password)
+{
+    OrderedJsonObject body{
+        {QStringLiteral("emailid"), email},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("firstname"), firstName},
+        {QStringLiteral("lastname"), lastName},
+        {QStringLiteral("companyname"), companyName},
+        {QStringLiteral("mobile"), mobile},
+    };
+    net::HttpReply reply = co_await net::send(
+        jsonPost(QStringLiteral("api/auth/register"), body.toJson(), kRegisterDeadlineMs));
+    if (!reply.replied)
+        co_return failure(kRegistrationFailed);   // no second address after a transport error
+    if (reply.status != 200) {
+        body.insert(QStringLiteral("passcode"), global::registrationPasscode);
+        reply = co_await net::send(
+            jsonPost(QStringLiteral("backend/api.php?action=register"), body.toJson(), kRegisterDeadlineMs));
+        if (!reply.replied || reply.status != 200)
+            co_return failure(kRegistrationFailed);
+    }
+
+    const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+    if (!parsed.ok || !parsed.value.isObject())
+        co_return failure(kRegistrationFailed);
+    const QJsonObject answer = parsed.value.toObject();
+    const QJsonValue userValue = answer.value(QStringLiteral("user"));
+    if (answer.value(QStringLiteral("success")) != QJsonValue(true) || !userValue.isObject())
+        co_return failure(kRegistrationFailed);
+    const QJsonObject user = userValue.toObject();
+
+    QString text, error;
+    global::userId = global::intParse(user.value(QStringLiteral("id")).toVariant());
+    if (!userText(user, "emailid", email, text, error))
+        co_return failure(kRegistrationFailed);
+    global::userEmail = text;
+    global::userName = (firstName + u' ' + lastName).trimmed();
+    global::userCompany = companyName;
+    if (!userText(user, "dataid", QStringLiteral("cmdemo_"), text, error))
+        co_return failure(kRegistrationFailed);
+    global::dataId = text;
+    if (!userText(user, "accesscode", global::registrationPasscode, text, error))
+        co_return failure(kRegistrationFailed);
+    global::accessCode = text;
+    global::userType = 1;
+    co_await global::saveUserSetting();
+    co_return success(user);
+}
+
+QCoro::Task<QList<Client>> ApiService::getClients()
+{
+    co_return co_await collectionWithGatewayFallback<Client>(QStringLiteral("clients"));
+}
+
+QCoro::Task<QList<Labour>> ApiService::getLabours()
+{
+    co_return co_await collectionWithGatewayFallback<Labour>(QStringLiteral("labours"));
+}
+
+QCoro::Task<QList<Deployment>> ApiService::getDeployments()
+{
+    co_return (co_await restCollection<Deployment>(QStringLiteral("deployments"))).value_or(QList<Deployment>{});
+}
+
+QCoro::Task<QList<Invoice>> ApiService::getInvoices()
+{
+    co_return (co_await restCollection<Invoice>(QStringLiteral("invoices"))).value_or(QList<Invoice>{});
+}
+
+QCoro::Task<QList<Timesheet>> ApiService::getTimesheets()
+{
+    co_return (co_await restCollection<Timesheet>(QStringLiteral("timesheets"))).value_or(QList<Timesheet>{});
+}
+
+QCoro::Task<bool> ApiService::saveClient(Client client)
+{
+    const std::optional<QString> insert = insertStatement(QStringLiteral("clients"), {
+        {"company_name", textValue(client.company_name)},
+        {"client_code", textValue(client.client_code)},
+        {"contact_person", textValue(client.contact_person)},
+        {"email", textValue(client.email)},
+        {"phone", textValue(client.phone)},
+        {"cr_tax_number", textValue(client.cr_tax_number)},
+        {"address", textValue(client.address)},
+        {"city", textValue(client.city)},
+        {"payment_terms", textValue(client.payment_terms)},
+        {"credit_limit", net::sqlNumber(client.credit_limit)},
+        {"balance_due", net::sqlNumber(client.balance_due)},
+        {"status", textValue(client.status)},
+    });
+    co_return co_await saveRecord(QStringLiteral("clients"), client.toJson().toJson(), insert);
+}
+
+QCoro::Task<bool> ApiService::saveLabour(Labour labour)
+{
+    const std::optional<QString> insert = insertStatement(QStringLiteral("labours"), {
+        {"badge_no", textValue(labour.badge_no)},
+        {"first_name", textValue(labour.first_name)},
+        {"last_name", textValue(labour.last_name)},
+        {"nationality", textValue(labour.nationality)},
+        {"trade_name", textValue(labour.trade_name)},
+        {"skill_level", textValue(labour.skill_level)},
+        {"mobile", textValue(labour.mobile)},
+        {"passport_no", textValue(labour.passport_no)},
+        {"passport_expiry", textValue(labour.passport_expiry)},
+        {"national_id", textValue(labour.national_id)},
+        {"id_expiry", textValue(labour.id_expiry)},
+        {"visa_status", textValue(labour.visa_status)},
+        {"visa_expiry", textValue(labour.visa_expiry)},
+        {"hourly_cost_rate", net::sqlNumber(labour.hourly_cost_rate)},
+        {"hourly_billing_rate", net::sqlNumber(labour.hourly_billing_rate)},
+        {"camp_location", textValue(labour.camp_location)},
+        {"status", textValue(labour.status)},
+        {"notes", textValue(labour.notes)},
+    });
+    co_return co_await saveRecord(QStringLiteral("labours"), labour.toJson().toJson(), insert);
+}
+
+QCoro::Task<QVariantMap> ApiService::getDashboardSummary()
+{
+    const net::HttpReply reply = co_await net::send(
+        getRequest(QStringLiteral("api/dashboard/summary") + dataIdQuery(), kCollectionDeadlineMs));
+    if (reply.replied && reply.status == 200) {
+        const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+        if (parsed.ok && parsed.value.isObject())
+            co_return parsed.value.toObject().toVariantMap();
+    }
+    try {
+        co_return co_await countedDashboardSummary();
+    } catch (...) {
+        co_return dashboardSummary(12, 8, 3, 67, 4, QVariantList{});
+    }
+}
+
+QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
+{
+    RestResult result;
+    const net::HttpReply reply = co_await net::send(getRequest(resourcePath + dataIdQuery(), 0));
+    result.replied = reply.replied;
+    result.status = reply.status;
+    result.error = reply.error;
+    if (reply.replied && reply.status == 200) {
+        const net::ParsedJson parsed = co_await QtConcurrent::run(
+            [body = reply.body, type = reply.contentType] { return net::parseJsonBody(body, type); });
+        result.jsonOk = parsed.ok;
+        result.json = parsed.value;
+        result.error = parsed.error;
+    }
+    co_return result;
+}
+
+QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonObject body)
+{
+    net::HttpRequest request = jsonPost(resourcePath, body.toJson(), 0);
+    request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
+    const net::HttpReply reply = co_await net::send(request);
+    RestResult result;
+    result.replied = reply.replied;
+    result.status = reply.status;
+    result.error = reply.error;
+    co_return result;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Every call a screen makes to the back end. Static operations only, no state:
+// each call reads serverUrl, gatewayPrefix and dataId of the session store when
+// it starts. No call throws; failures are values (empty lists, false, a result
+// map with a message, the fixed dashboard figures). UI thread only.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <QCoro/QCoroTask>
+
+#include "models/client.h"
+#include "models/deployment.h"
+#include "models/invoice.h"
+#include "models/labour.h"
+#include "models/timesheet.h"
+#include "net/ordered_json.h"
+
+// The outcome of a screen's own REST call (getJson / postJson).
+struct RestResult {
+    bool replied = false;   // an HTTP reply arrived (false: transport error, malformed address)
+    int status = 0;
+    bool jsonOk = false;    // getJson only: status 200 and the body decoded and parsed as JSON
+    QJsonValue json;        // the parsed body when jsonOk
+    QString error;          // the transport, decoding or JSON error, if any
+
+    bool ok() const { return replied && status == 200; }
+};
+
+class ApiService {
+public:
+    ApiService() = delete;
+
+    // --- Sign-in. Result map: "success" (bool) and either "user" (QVariantMap,
+    // the user object as the server sent it) or "message" (text to show).
+    // On success the session store is filled and saved (saveUserSetting).
+
+    // email and password are trimmed. REST POST "backend/api.php?action=login"
+    // (8 s); a 200 reply is final. Any other outcome: the gateway select on
+    // "registrationdata". Messages: the server's message or "Invalid email or
+    // password"; "Connection error: " + error for an unreadable gateway row.
+    static QCoro::Task<QVariantMap> login(QString email, QString password);
+
+    // The registration call (`register` is a C++ keyword). Arguments used
+    // unchanged. REST POST "api/auth/register" (6 s); only after a non-200
+    // reply, "backend/api.php?action=register" with "passcode" =
+    // registrationPasscode (6 s). Failure message: "Could not complete
+    // registration. Check server connection.". userType becomes 1.
+    static QCoro::Task<QVariantMap> registerCompany(QString companyName, QString email,
+                                                    QString firstName, QString lastName,
+                                                    QString mobile, QString password);
+
+    // --- Collections: GET "api/<resource>?dataid=" + dataId, 4 s. A 200 JSON
+    // array of objects becomes the records in the server's order; anything
+    // else drops the whole list. Clients and workers then fall back to the
+    // gateway select (newest first); the other three give an empty list.
+    // Bodies are parsed on a worker thread.
+    static QCoro::Task<QList<Client>> getClients();
+    static QCoro::Task<QList<Labour>> getLabours();
+    static QCoro::Task<QList<Deployment>> getDeployments();
+    static QCoro::Task<QList<Invoice>> getInvoices();
+    static QCoro::Task<QList<Timesheet>> getTimesheets();
+
+    // --- Saves: POST the record's toJson to "api/clients" / "api/labours" with
+    // "x-dataid", no time-out. Any reply: true exactly for status 200. No reply
+    // at all: the gateway insert (the record's id is not sent); true when its
+    // reply read as an integer is > 0.
+    static QCoro::Task<bool> saveClient(Client client);
+    static QCoro::Task<bool> saveLabour(Labour labour);
+
+    // --- Dashboard: GET "api/dashboard/summary?dataid=" (4 s); a 200 JSON
+    // object is returned unchanged. Otherwise the summary built from the two
+    // gateway counts with its replacement values and the two demo alerts.
+    static QCoro::Task<QVariantMap> getDashboardSummary();
+
+    // --- A screen's own endpoints (REST conventions, no time-out).
+    // GET serverUrl + resourcePath + "?dataid=" + dataId, no headers of its
+    // own; a 200 body is decoded by its charset and parsed (off the UI thread).
+    // Example: getJson("api/payroll").
+    static QCoro::Task<RestResult> getJson(QString resourcePath);
+    // POST serverUrl + resourcePath with "Content-Type: application/json" and
+    // "x-dataid: " + dataId, body the object as UTF-8 JSON with its keys in
+    // order; the reply body is
+    // not read. Example: postJson("api/deployments", body).
+    static QCoro::Task<RestResult> postJson(QString resourcePath, OrderedJsonObject body);
+};

@@ -1,0 +1,85 @@
+#include "datas.h"
+
+#include <optional>
+
+#include <QUrl>
+
+#include "global.h"
+#include "net/http_client.h"
+#include "net/record_list.h"
+#include "net/reply_decoding.h"
+
+namespace datas {
+
+namespace {
+
+constexpr int kAttemptDeadlineMs = 8000;
+
+net::HttpRequest gatewayPost(const QString &url, const QString &trimmedSql)
+{
+    net::HttpRequest request;
+    request.method = net::HttpRequest::Method::Post;
+    request.url = url;
+    request.headers = {
+        {"Accept", "application/json"},
+        {"Access-Control-Allow-Origin", "*"},
+        {"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
+    };
+    request.body = "coder=" + QUrl::toPercentEncoding(trimmedSql);
+    request.deadlineMs = kAttemptDeadlineMs;
+    return request;
+}
+
+// The attempt sequence shared by both endpoints; nothing when every attempt
+// ended without a reply.
+QCoro::Task<std::optional<net::HttpReply>> post(QString endpoint, QString sql)
+{
+    const QString trimmed = sql.trimmed();
+    const QString first = global::serverUrl + global::gatewayPrefix + endpoint;
+    const QString fallback = global::serverUrl + QStringLiteral("backend/") + endpoint;
+
+    net::HttpReply reply = co_await net::send(gatewayPost(first, trimmed));
+    if (reply.replied) {
+        if (reply.status == 200)
+            co_return reply;
+        reply = co_await net::send(gatewayPost(fallback, trimmed));
+        if (reply.replied)
+            co_return reply;   // final whatever its status
+    }
+    reply = co_await net::send(gatewayPost(fallback, trimmed));
+    if (reply.replied)
+        co_return reply;
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<Reply> datas(QString sql)
+{
+    const std::optional<net::HttpReply> reply = co_await post(QStringLiteral("getdata.php"), sql);
+    if (!reply)
+        co_return Reply{};
+    co_return Reply{reply->status, reply->contentType, reply->body};
+}
+
+QCoro::Task<QList<Row>> fetchRows(QString sql)
+{
+    const Reply reply = co_await datas(sql);
+    if (reply.status != 200)
+        co_return QList<Row>{};
+    const std::optional<QList<Row>> rows = co_await net::rowsFromJsonBodyAsync(reply.body, reply.contentType);
+    co_return rows.value_or(QList<Row>{});
+}
+
+QCoro::Task<QString> datasid(QString sql)
+{
+    const std::optional<net::HttpReply> reply = co_await post(QStringLiteral("getdatasid.php"), sql);
+    if (!reply)
+        co_return QStringLiteral("0");
+    const net::DecodedText text = net::decodeBody(reply->body, reply->contentType);
+    if (!text.ok)
+        co_return QStringLiteral("0");
+    co_return text.text.trimmed();
+}
+
+} // namespace datas

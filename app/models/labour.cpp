@@ -1,0 +1,165 @@
+#include "labour.h"
+
+#include <chrono>
+#include <optional>
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include "record_fields.h"
+
+Labour::Labour(int id, QString badge_no, QString first_name, QString last_name, QString nationality,
+               QString trade_name, QString skill_level, QString mobile, QString passport_no,
+               QString passport_expiry, QString national_id, QString id_expiry, QString visa_status,
+               QString visa_expiry, double hourly_cost_rate, double hourly_billing_rate,
+               QString camp_location, QString status, QString notes)
+    : id(id), badge_no(std::move(badge_no)), first_name(std::move(first_name)),
+      last_name(std::move(last_name)), nationality(std::move(nationality)),
+      trade_name(std::move(trade_name)), skill_level(std::move(skill_level)),
+      mobile(std::move(mobile)), passport_no(std::move(passport_no)),
+      passport_expiry(std::move(passport_expiry)), national_id(std::move(national_id)),
+      id_expiry(std::move(id_expiry)), visa_status(std::move(visa_status)),
+      visa_expiry(std::move(visa_expiry)), hourly_cost_rate(hourly_cost_rate),
+      hourly_billing_rate(hourly_billing_rate), camp_location(std::move(camp_location)),
+      status(std::move(status)), notes(std::move(notes))
+{
+}
+
+Labour Labour::fromJson(const QJsonObject &row)
+{
+    using namespace fields;
+    return Labour(integer(row, "id"),
+                  text(row, "badge_no"),
+                  text(row, "first_name"),
+                  text(row, "last_name"),
+                  text(row, "nationality"),
+                  text(row, "trade_name", QStringLiteral("General Helper")),
+                  text(row, "skill_level", QStringLiteral("Skilled")),
+                  text(row, "mobile"),
+                  text(row, "passport_no"),
+                  text(row, "passport_expiry"),
+                  text(row, "national_id"),
+                  text(row, "id_expiry"),
+                  text(row, "visa_status", QStringLiteral("Valid")),
+                  text(row, "visa_expiry"),
+                  real(row, "hourly_cost_rate", 1.5),
+                  real(row, "hourly_billing_rate", 3.0),
+                  text(row, "camp_location", QStringLiteral("Main Camp")),
+                  text(row, "status", QStringLiteral("Available")),
+                  text(row, "notes"));
+}
+
+OrderedJsonObject Labour::toJson() const
+{
+    return OrderedJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("badge_no"), badge_no},
+        {QStringLiteral("first_name"), first_name},
+        {QStringLiteral("last_name"), last_name},
+        {QStringLiteral("nationality"), nationality},
+        {QStringLiteral("trade_name"), trade_name},
+        {QStringLiteral("skill_level"), skill_level},
+        {QStringLiteral("mobile"), mobile},
+        {QStringLiteral("passport_no"), passport_no},
+        {QStringLiteral("passport_expiry"), passport_expiry},
+        {QStringLiteral("national_id"), national_id},
+        {QStringLiteral("id_expiry"), id_expiry},
+        {QStringLiteral("visa_status"), visa_status},
+        {QStringLiteral("visa_expiry"), visa_expiry},
+        {QStringLiteral("hourly_cost_rate"), hourly_cost_rate},
+        {QStringLiteral("hourly_billing_rate"), hourly_billing_rate},
+        {QStringLiteral("camp_location"), camp_location},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("notes"), notes},
+    };
+}
+
+QString Labour::fullName() const
+{
+    return (first_name + u' ' + last_name).trimmed();
+}
+
+namespace {
+
+constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
+
+// The expiry moment in microseconds since the epoch, or nothing when the text
+// is not one of the accepted date / date-time forms or not a real calendar moment.
+std::optional<qint64> parseMoment(const QString &text)
+{
+    static const QRegularExpression extended(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})"
+        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?"
+        "(Z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+
+    QRegularExpressionMatch m = extended.match(text);
+    const bool isExtended = m.hasMatch();
+    if (!isExtended) {
+        m = compact.match(text);
+        if (!m.hasMatch())
+            return std::nullopt;
+    }
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0;
+    qint64 fractionMicros = 0;
+    QString zone;
+    if (isExtended && m.hasCaptured(4)) {
+        hour = m.captured(4).toInt();
+        minute = m.captured(5).toInt();
+        if (m.hasCaptured(6))
+            second = m.captured(6).toInt();
+        if (m.hasCaptured(7))
+            fractionMicros = m.captured(7).leftJustified(6, u'0').toLongLong();
+        zone = m.captured(8);
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+
+    QDateTime moment;
+    if (zone.isEmpty()) {
+        moment = QDateTime(date, time, Qt::LocalTime);
+    } else if (zone == u"Z") {
+        moment = QDateTime(date, time, Qt::UTC);
+    } else {
+        const int sign = zone.front() == u'-' ? -1 : 1;
+        const QString digits = zone.mid(1).remove(u':');
+        const int offHours = digits.left(2).toInt();
+        const int offMinutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+        if (offHours > 23 || offMinutes > 59)
+            return std::nullopt;
+        moment = QDateTime(date, time, Qt::OffsetFromUTC, sign * (offHours * 3600 + offMinutes * 60));
+    }
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment.toMSecsSinceEpoch() * 1000 + fractionMicros;
+}
+
+int daysBetween(const QString &visaExpiry, qint64 nowMicros)
+{
+    if (visaExpiry.isEmpty())
+        return 999;
+    const std::optional<qint64> expiry = parseMoment(visaExpiry);
+    if (!expiry)
+        return 999;
+    return int((*expiry - nowMicros) / kMicrosPerDay);   // truncates towards zero
+}
+
+} // namespace
+
+int Labour::daysUntilVisaExpiry() const
+{
+    using namespace std::chrono;
+    const qint64 nowMicros =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return daysBetween(visa_expiry, nowMicros);
+}
+
+int Labour::daysUntilVisaExpiry(const QDateTime &now) const
+{
+    return daysBetween(visa_expiry, now.toMSecsSinceEpoch() * 1000);
+}

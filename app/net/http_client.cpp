@@ -1,0 +1,125 @@
+#include "http_client.h"
+
+#include <memory>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoro/QCoroNetworkReply>
+
+namespace net {
+
+namespace {
+
+// A cookie jar that keeps nothing: no cookie passes from one call to the next.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+QNetworkAccessManager *manager()
+{
+    // One manager for the process, owned by the application object so that it
+    // goes away with it. No cache is installed; credentials are never stored
+    // (authentication requests are left unanswered and fail).
+    static QPointer<QNetworkAccessManager> instance;
+    if (!instance) {
+        instance = new QNetworkAccessManager(QCoreApplication::instance());
+        instance->setCookieJar(new NoCookieJar(instance));
+    }
+    return instance;
+}
+
+bool isUsableUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+bool isSafeHeaderValue(const QByteArray &value)
+{
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
+}
+
+// Errors below the HTTP layer: no usable reply, whatever status may have been
+// read before the failure (a reply cut off mid-body is not a reply).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownNetworkError)
+           || (error >= QNetworkReply::ProxyConnectionRefusedError
+               && error <= QNetworkReply::UnknownProxyError);
+}
+
+} // namespace
+
+QCoro::Task<HttpReply> send(HttpRequest request)
+{
+    HttpReply out;
+    const QUrl url(request.url, QUrl::StrictMode);
+    if (!isUsableUrl(url)) {
+        out.error = QStringLiteral("malformed address: ") + request.url;
+        co_return out;
+    }
+
+    QNetworkRequest req(url);
+    for (const auto &[name, value] : request.headers) {
+        if (!isSafeHeaderValue(name) || !isSafeHeaderValue(value)) {
+            out.error = QStringLiteral("malformed header value for ") + QString::fromLatin1(name);
+            co_return out;
+        }
+        req.setRawHeader(name, value);
+    }
+    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    QNetworkReply *reply = request.method == HttpRequest::Method::Get
+                               ? manager()->get(req)
+                               : manager()->post(req, request.body);
+
+    // The deadline covers the whole request: when it passes the reply is
+    // aborted, which finishes it at once; nothing read after that is used.
+    auto timedOut = std::make_shared<bool>(false);
+    QTimer *deadline = nullptr;
+    if (request.deadlineMs > 0) {
+        deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        deadline->start(request.deadlineMs);
+    }
+
+    co_await reply;
+
+    if (deadline)
+        deadline->stop();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (*timedOut) {
+        out.timedOut = true;
+        out.error = QStringLiteral("no reply within %1 ms").arg(request.deadlineMs);
+    } else if (!status.isValid() || isTransportError(reply->error())) {
+        out.error = reply->errorString();
+    } else {
+        out.replied = true;
+        out.status = status.toInt();
+        out.contentType = reply->rawHeader("Content-Type");
+        out.body = reply->readAll();
+    }
+    reply->deleteLater();
+    co_return out;
+}
+
+} // namespace net

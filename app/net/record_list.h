@@ -1,0 +1,59 @@
+#pragma once
+// Turning a reply body into a list of rows or records, all or nothing: the
+// body must decode (by its charset) and parse as a JSON array whose every
+// element is an object; one element of another kind drops the whole list.
+// Pure functions, safe on any thread; the async forms run them on the thread
+// pool so that a large reply never blocks the UI thread.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
+namespace net {
+
+std::optional<QList<QJsonObject>> rowsFromJsonBody(const QByteArray &body, const QByteArray &contentType);
+
+template<typename Record>
+QList<Record> recordsFromRows(const QList<QJsonObject> &rows)
+{
+    QList<Record> out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        out.append(Record::fromJson(row));
+    return out;
+}
+
+template<typename Record>
+std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const std::optional<QList<QJsonObject>> rows = rowsFromJsonBody(body, contentType);
+    if (!rows)
+        return std::nullopt;
+    return recordsFromRows<Record>(*rows);
+}
+
+// The same on the thread pool, awaited.
+QCoro::Task<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(QByteArray body, QByteArray contentType);
+
+template<typename Record>
+QCoro::Task<std::optional<QList<Record>>> recordsFromJsonBodyAsync(QByteArray body, QByteArray contentType)
+{
+    co_return co_await QtConcurrent::run([body = std::move(body), contentType = std::move(contentType)] {
+        return recordsFromJsonBody<Record>(body, contentType);
+    });
+}
+
+template<typename Record>
+QCoro::Task<QList<Record>> recordsFromRowsAsync(QList<QJsonObject> rows)
+{
+    co_return co_await QtConcurrent::run([rows = std::move(rows)] { return recordsFromRows<Record>(rows); });
+}
+
+} // namespace net
