@@ -1,0 +1,97 @@
+#include "ui/record_table.h"
+
+#include "ui/record_table_delegate.h"
+#include "ui/record_table_model_base.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+RecordTable::RecordTable(QWidget *parent) : QTableView(parent)
+{
+    auto *delegate = new RecordTableDelegate(this);
+    setItemDelegate(delegate);
+    connect(delegate, &RecordTableDelegate::actionClicked, this,
+            [this](const QModelIndex &index) { emit actionClicked(index.row(), index.column()); });
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setMouseTracking(true);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setRowHeight(fontMetrics().height() * 2 + 18);
+
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setMinimumSectionSize(60);
+}
+
+void RecordTable::setRowHeight(int height)
+{
+    verticalHeader()->setMinimumSectionSize(qMin(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void RecordTable::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { viewport()->update(); });
+        connect(model, &QAbstractItemModel::columnsInserted, this, &RecordTable::applyColumnWidths);
+    }
+    applyColumnWidths();
+}
+
+void RecordTable::applyColumnWidths()
+{
+    auto *records = qobject_cast<RecordTableModelBase *>(model());
+    QHeaderView *header = horizontalHeader();
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        const int width = records ? records->columnWidth(c) : 0;
+        if (width > 0) {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            header->resizeSection(c, width);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        }
+    }
+}
+
+void RecordTable::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void RecordTable::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (m_emptyText.isEmpty() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter p(viewport());
+    QColor c = palette().color(QPalette::Text);
+    c.setAlphaF(0.6f);
+    p.setPen(c);
+    p.drawText(viewport()->rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+}
+
+void RecordTable::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const Cell cell = current.data(RecordTableModelBase::CellRole).value<Cell>();
+        if (cell.kind == Cell::Kind::Action) {
+            emit actionClicked(current.row(), current.column());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The one table view of the module screens: fixed row heights, no per-cell
+// widgets, columns sized from the column table, a centred text when empty.
+//
+//   auto *table = new RecordTable(this);
+//   table->setModel(m_model);                      // a RecordTableModel<T>
+//   table->setEmptyText("No workers match your filter criteria.");
+//   connect(table, &RecordTable::actionClicked, this, [this](int row, int) {
+//       _openAddLabourDialog(m_model->at(row));
+//   });
+
+#include <QTableView>
+
+class RecordTableModelBase;
+
+class RecordTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit RecordTable(QWidget *parent = nullptr);
+
+    // Takes a RecordTableModelBase (another model works without column widths).
+    void setModel(QAbstractItemModel *model) override;
+
+    // Drawn centred over the body while the model has no rows; empty: nothing.
+    void setEmptyText(const QString &text);
+    QString emptyText() const { return m_emptyText; }
+
+    void setRowHeight(int height);
+
+signals:
+    // The action cell (Cell::action) of shown row `row` was clicked or triggered
+    // from the keyboard (Space or Enter on it).
+    void actionClicked(int row, int column);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyColumnWidths();
+    QString m_emptyText;
+};
