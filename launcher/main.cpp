@@ -1,2 +1,57 @@
+// Varnel_Crewmark: opens the main window "Varnel Crewmark", runs the application
+// module from the data folder inside it, and ends when the window is closed.
+
+#include "dpi_scaling.h"
+#include "engine_project.h"
+#include "engine_window.h"
+#include "platform_integration.h"
+
 #include <QApplication>
-int main(int argc, char **argv) { QApplication app(argc, argv); return 0; }
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int failToCreate()
+{
+    std::fputs("Failed to create view controller.\n", stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    platform::attachConsole();
+    platform::ComApartment com;
+
+    // Taken before QApplication removes the arguments it understands.
+    QList<QByteArray> arguments = platform::entryArguments(argc, argv);
+
+    // The company and product names also name the per-user settings folder.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Varnel Crewmark"));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto window = std::make_unique<EngineWindow>(
+        EngineProject::forProgramFolder(QCoreApplication::applicationDirPath(), std::move(arguments)));
+    platform::prepareWindow(window.get());
+
+    QObject::connect(window.get(), &EngineWindow::rootFailed, &app, [] {
+        failToCreate();
+        QCoreApplication::exit(1);
+    });
+    QObject::connect(window.get(), &EngineWindow::closed, &app, [] { QCoreApplication::exit(0); });
+
+    // Logical pixels: Qt scales them by the monitor's DPI (see dpi_scaling.h).
+    if (!window->create(QStringLiteral("Varnel Crewmark"), QPoint(10, 10), QSize(1280, 720))) {
+        window.reset();
+        return failToCreate();
+    }
+    const int exitCode = app.exec();
+    window.reset(); // the module's root goes with the window, before the application
+    return exitCode == 0 ? 0 : 1;
+}

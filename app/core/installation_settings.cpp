@@ -43,12 +43,13 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
 
 const InstallationSettings &InstallationSettings::instance()
 {
-    static const InstallationSettings settings = [] {
-        // Without an application object there is no program folder to look in.
-        if (!QCoreApplication::instance())
-            return InstallationSettings();
-        return fromFile(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(fileName)));
-    }();
+    // Without an application object there is no program folder to look in yet:
+    // the defaults stand in until there is one.
+    static const InstallationSettings defaults;
+    if (!QCoreApplication::instance())
+        return defaults;
+    static const InstallationSettings settings =
+        fromFile(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(fileName)));
     return settings;
 }
 
