@@ -1,0 +1,57 @@
+#include "http/http_reply.h"
+
+#include "http/log.h"
+#include "service/api_error.h"
+#include "storage/storage_error.h"
+
+#include <QJsonDocument>
+
+namespace reply {
+
+namespace {
+constexpr const char *jsonType = "application/json; charset=utf-8";
+}
+
+void json(httplib::Response &res, const QJsonObject &object, int status)
+{
+    res.status = status;
+    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), jsonType);
+}
+
+void json(httplib::Response &res, const QJsonArray &array, int status)
+{
+    res.status = status;
+    res.set_content(QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString(), jsonType);
+}
+
+void text(httplib::Response &res, const QString &body, int status)
+{
+    res.status = status;
+    res.set_content(body.toStdString(), "text/plain; charset=utf-8");
+}
+
+void error(httplib::Response &res, int status, const QString &message)
+{
+    json(res, QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler)
+{
+    return [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+        try {
+            handler(req, res);
+        } catch (const ApiError &e) {
+            error(res, e.status(), e.message());
+        } catch (const StorageError &e) {
+            logLine(QStringLiteral("storage failure on %1 %2: %3")
+                        .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));
+            error(res, 500, QStringLiteral("storage failure"));
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("failure on %1 %2: %3")
+                        .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));
+            error(res, 500, QStringLiteral("internal error"));
+        }
+    };
+}
+
+} // namespace reply

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "service/auth_service.h"
+
+#include <httplib.h>
+
+class Database;
+
+// Every address the client can call. A route only reads the request and writes
+// the reply; the rules live in the services.
+class Routes {
+public:
+    Routes(Database &database, RegistrationPolicy policy);
+    ~Routes();
+
+    void install(httplib::Server &server);
+
+private:
+    struct Services;
+    Services *m;
+};

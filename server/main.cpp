@@ -1,0 +1,183 @@
+// crewmark-server: the agency back end.
+
+#include "demo/demo_data.h"
+#include "http/log.h"
+#include "http/routes.h"
+#include "storage/database.h"
+#include "storage/migrations.h"
+#include "storage/storage_error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+struct ListenAddress {
+    QString host;
+    int port = 0;
+};
+
+bool parseListen(const QString &text, ListenAddress &out)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    QString host = text.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const int port = text.mid(colon + 1).toInt(&ok);
+    if (!ok || port < 0 || port > 65535 || host.isEmpty())
+        return false;
+    out = {host, port};
+    return true;
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "crewmark-server: %s\n", message.toLocal8Bit().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // SIGINT and SIGTERM are taken by sigwait below; every thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("crewmark-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Varnel Crewmark agency back end: REST endpoints and the SQL gateway over SQLite or PostgreSQL."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+        QStringLiteral("Address to serve on, HOST:PORT (port 0 picks a free port). Default 127.0.0.1:8470."),
+        QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:8470"));
+    const QCommandLineOption database(QStringLiteral("database"),
+        QStringLiteral("Where the data lives: sqlite:PATH or postgresql://USER@HOST:PORT/DB "
+                       "(a password may be given in the address or in PGPASSWORD). Default: %1")
+            .arg(DatabaseUrl::defaultSqliteUrl()),
+        QStringLiteral("URL"), DatabaseUrl::defaultSqliteUrl());
+    const QCommandLineOption demo(QStringLiteral("demo"),
+        QStringLiteral("Add the demonstration agency (data id cmdemo_) when the database is empty, and print its account."));
+    const QCommandLineOption demoPassword(QStringLiteral("demo-password"),
+        QStringLiteral("Password of the demo owner account. Default: %1").arg(QString::fromLatin1(DemoData::defaultPassword)),
+        QStringLiteral("P"), QString::fromLatin1(DemoData::defaultPassword));
+    const QCommandLineOption passcode(QStringLiteral("registration-passcode"),
+        QStringLiteral("Passcode that backend/api.php?action=register checks. Default 7342."),
+        QStringLiteral("CODE"), QStringLiteral("7342"));
+    const QCommandLineOption openRegistration(QStringLiteral("open-registration"),
+        QStringLiteral("Accept api/auth/register, which creates a company without any passcode."));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+        QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
+        QStringLiteral("N"), QStringLiteral("16"));
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, threads});
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
+
+    ListenAddress address;
+    if (!parseListen(parser.value(listen), address))
+        return fail(QStringLiteral("--listen needs HOST:PORT, e.g. 127.0.0.1:8470"));
+    bool threadsOk = false;
+    const int threadCount = parser.value(threads).toInt(&threadsOk);
+    if (!threadsOk || threadCount < 1 || threadCount > 256)
+        return fail(QStringLiteral("--threads needs a number from 1 to 256"));
+    if (parser.value(passcode).trimmed().isEmpty())
+        return fail(QStringLiteral("--registration-passcode must not be empty"));
+    if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
+        return fail(QStringLiteral("--demo-password must not be empty"));
+
+    std::unique_ptr<Database> db;
+    try {
+        db = std::make_unique<Database>(DatabaseUrl::parse(parser.value(database)));
+        const int steps = runMigrations(*db);
+        logLine(QStringLiteral("database %1 at schema version %2 (%3 step(s) applied now)")
+                    .arg(db->url().describe()).arg(latestSchemaVersion()).arg(steps));
+        if (parser.isSet(demo)) {
+            const QString password = parser.value(demoPassword);
+            const bool defaultPassword = password == QLatin1String(DemoData::defaultPassword);
+            switch (DemoData::seed(*db, password)) {
+            case DemoData::Outcome::Added:
+                std::printf("demo company \"%s\" added; sign in as %s with password %s\n", DemoData::companyName,
+                            DemoData::ownerEmail,
+                            defaultPassword ? DemoData::defaultPassword : "(the one given by --demo-password)");
+                break;
+            case DemoData::Outcome::AlreadyPresent:
+                std::printf("demo company \"%s\" already present; sign in as %s\n", DemoData::companyName, DemoData::ownerEmail);
+                break;
+            case DemoData::Outcome::DatabaseNotEmpty:
+                std::printf("the database already holds other companies: demo data not added\n");
+                break;
+            }
+            std::fflush(stdout);
+        }
+    } catch (const std::invalid_argument &e) {
+        return fail(QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+
+    RegistrationPolicy policy{parser.value(passcode).trimmed(), parser.isSet(openRegistration)};
+    auto routes = std::make_unique<Routes>(*db, policy);
+    httplib::Server server;
+    server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
+    server.set_payload_max_length(1024 * 1024);
+    server.set_read_timeout(10, 0);
+    server.set_write_timeout(10, 0);
+    server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(100);
+    server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        // Method, path and status only: no query string, header or body.
+        logLine(QStringLiteral("%1 %2 %3").arg(QString::fromStdString(req.method), QString::fromStdString(req.path)).arg(res.status));
+    });
+    routes->install(server);
+
+    const std::string host = address.host.toStdString();
+    int port = address.port;
+    if (port == 0) {
+        port = server.bind_to_any_port(host);
+        if (port <= 0)
+            return fail(QStringLiteral("cannot listen on %1").arg(address.host));
+    } else if (!server.bind_to_port(host, port)) {
+        return fail(QStringLiteral("cannot listen on %1:%2").arg(address.host).arg(port));
+    }
+    const QString shownHost = address.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(address.host) : address.host;
+    std::printf("listening on http://%s:%d/\n", shownHost.toLocal8Bit().constData(), port);
+    std::fflush(stdout);
+
+    std::atomic<bool> stopping{false};
+    std::thread serving([&] {
+        server.listen_after_bind();
+        if (!stopping)
+            kill(getpid(), SIGTERM);
+    });
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    stopping = true;
+    logLine(QStringLiteral("stopping on signal %1").arg(signal));
+    server.stop();
+    serving.join();
+    routes.reset();
+    db->closeThreadConnection();
+    db.reset();
+    return 0;
+}

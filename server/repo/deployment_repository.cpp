@@ -1,0 +1,31 @@
+#include "repo/deployment_repository.h"
+
+#include "storage/sql.h"
+
+#include <QDateTime>
+
+DeploymentRepository::DeploymentRepository(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+QJsonArray DeploymentRepository::list(qint64 companyId) const
+{
+    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+        "SELECT d.id, d.labour_id, d.client_id, l.first_name, l.last_name, l.badge_no, l.trade_name, "
+        "c.company_name AS client_name, s.name AS site_name, d.start_date, d.shift_type, d.agreed_hourly_rate, "
+        "d.agreed_ot_rate, d.notes, d.status "
+        "FROM deployments d JOIN labours l ON l.id = d.labour_id JOIN clients c ON c.id = d.client_id "
+        "JOIN sites s ON s.id = d.site_id WHERE d.company_id = ? ORDER BY d.id DESC"),
+        {companyId});
+    return sql::rows(query);
+}
+
+qint64 DeploymentRepository::insert(qint64 companyId, const NewDeployment &d) const
+{
+    return sql::insert(m_db, QStringLiteral(
+        "INSERT INTO deployments (company_id, labour_id, client_id, site_id, start_date, agreed_hourly_rate, "
+        "agreed_ot_rate, shift_type, notes, status, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'Active', ?)"),
+        {companyId, d.labourId, d.clientId, d.siteId, d.startDate, sql::round3(d.agreedHourlyRate),
+         sql::round3(d.agreedOtRate), d.shiftType, d.notes, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QString>
+
+struct NewInvoice {
+    qint64 clientId = 0;
+    QString invoiceNo;
+    QString invoiceDate;
+    QString dueDate;
+    QString periodStart;
+    QString periodEnd;
+    double subtotal = 0;
+    double vatRate = 5;
+    QString status = QStringLiteral("Sent");
+};
+
+// Client tax invoices and what is still owed on them.
+class InvoiceRepository {
+public:
+    explicit InvoiceRepository(QSqlDatabase db);
+
+    // Newest first, with the client's name.
+    QJsonArray list(qint64 companyId) const;
+    // VAT, grand total and balance are derived from the subtotal and rate.
+    qint64 insert(qint64 companyId, const NewInvoice &invoice) const;
+    double outstanding(qint64 companyId) const;
+    // Applies a payment to the client's open invoices, oldest first; gives back
+    // the part of the amount that no invoice took.
+    double applyPayment(qint64 companyId, qint64 clientId, double amount) const;
+
+private:
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,42 @@
+#include "repo/record_schema.h"
+
+const FieldSpec *RecordSchema::field(const QString &key) const
+{
+    for (const FieldSpec &spec : fields)
+        if (spec.key == key)
+            return &spec;
+    return nullptr;
+}
+
+namespace {
+FieldSpec text(const char *key, const char *fallback = "")
+{
+    return {QString::fromLatin1(key), FieldSpec::Kind::Text, QJsonValue(QString::fromUtf8(fallback))};
+}
+FieldSpec real(const char *key, double fallback)
+{
+    return {QString::fromLatin1(key), FieldSpec::Kind::Real, QJsonValue(fallback)};
+}
+} // namespace
+
+const RecordSchema &clientSchema()
+{
+    static const RecordSchema schema{
+        QStringLiteral("clients"), QStringLiteral("client"), QStringLiteral("company_name"),
+        {text("company_name"), text("client_code"), text("contact_person"), text("email"), text("phone"),
+         text("cr_tax_number"), text("address"), text("city", "Muscat"), text("payment_terms", "Net 30"),
+         real("credit_limit", 10000), real("balance_due", 0), text("status", "Active")}};
+    return schema;
+}
+
+const RecordSchema &labourSchema()
+{
+    static const RecordSchema schema{
+        QStringLiteral("labours"), QStringLiteral("worker"), QStringLiteral("first_name"),
+        {text("badge_no"), text("first_name"), text("last_name"), text("nationality"),
+         text("trade_name", "General Helper"), text("skill_level", "Skilled"), text("mobile"), text("passport_no"),
+         text("passport_expiry"), text("national_id"), text("id_expiry"), text("visa_status", "Valid"),
+         text("visa_expiry"), real("hourly_cost_rate", 1.5), real("hourly_billing_rate", 3.0),
+         text("camp_location", "Main Camp"), text("status", "Available"), text("notes")}};
+    return schema;
+}

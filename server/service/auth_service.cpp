@@ -1,0 +1,134 @@
+#include "service/auth_service.h"
+
+#include "repo/company_repository.h"
+#include "repo/user_repository.h"
+#include "service/api_error.h"
+#include "storage/database.h"
+#include "storage/storage_error.h"
+#include "storage/transaction.h"
+
+#include <sodium.h>
+
+namespace {
+
+QString invalid()
+{
+    return QStringLiteral("Invalid email or password");
+}
+
+QJsonObject failure(const QString &message)
+{
+    return QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    return x.size() == y.size() && sodium_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
+}
+
+QString randomDigits(int count)
+{
+    QString digits;
+    for (int i = 0; i < count; ++i)
+        digits += QChar(u'0' + char16_t(randombytes_uniform(10)));
+    return digits;
+}
+
+} // namespace
+
+AuthService::AuthService(Database &database, RegistrationPolicy policy)
+    : m_database(database)
+    , m_policy(std::move(policy))
+{
+}
+
+std::optional<QJsonObject> AuthService::verifiedUser(const QString &email, const QString &password)
+{
+    const QString key = UserRepository::emailKey(email);
+    if (key.isEmpty() || m_signIns.secondsToWait(key) > 0)
+        return std::nullopt;
+    const auto account = UserRepository(m_database.connection()).findByEmail(key);
+    bool ok = false;
+    if (account)
+        ok = m_hasher.verify(account->passwordHash, password);
+    else
+        m_hasher.verifyDummy(password);
+    if (!ok) {
+        m_signIns.recordFailure(key);
+        return std::nullopt;
+    }
+    m_signIns.recordSuccess(key);
+    return account->publicRow;
+}
+
+QJsonObject AuthService::login(const JsonInput &body)
+{
+    if (!body.has(QStringLiteral("emailid")) || !body.has(QStringLiteral("password")))
+        throw ApiError(400, QStringLiteral("fields \"emailid\" and \"password\" are required"));
+    const QString email = body.text(QStringLiteral("emailid")).trimmed();
+    const QString password = body.text(QStringLiteral("password"));
+    const int wait = m_signIns.secondsToWait(UserRepository::emailKey(email));
+    if (wait > 0)
+        return failure(QStringLiteral("Too many failed sign-in attempts. Try again in %1 seconds.").arg(wait));
+    const auto user = verifiedUser(email, password);
+    if (!user)
+        return failure(invalid());
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), *user}};
+}
+
+QString AuthService::newDataId()
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString id = QStringLiteral("cm");
+    for (int i = 0; i < 12; ++i)
+        id += QLatin1Char(alphabet[randombytes_uniform(36)]);
+    return id + QLatin1Char('_');
+}
+
+QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscode, const QString &remote)
+{
+    if (!withPasscode && !m_policy.openRegistration)
+        throw ApiError(403, QStringLiteral("registration without a passcode is closed on this server"));
+    if (withPasscode) {
+        const QString key = QStringLiteral("passcode:") + remote;
+        const int wait = m_passcodes.secondsToWait(key);
+        if (wait > 0)
+            throw ApiError(429, QStringLiteral("too many wrong passcodes; try again in %1 seconds").arg(wait));
+        if (!sameText(body.text(QStringLiteral("passcode")).trimmed(), m_policy.passcode)) {
+            m_passcodes.recordFailure(key);
+            throw ApiError(403, QStringLiteral("invalid registration passcode"));
+        }
+        m_passcodes.recordSuccess(key);
+    }
+    const QString email = body.requiredText(QStringLiteral("emailid"));
+    const QString password = body.text(QStringLiteral("password"));
+    const QString company = body.requiredText(QStringLiteral("companyname"));
+    const QString first = body.text(QStringLiteral("firstname")).trimmed();
+    const QString last = body.text(QStringLiteral("lastname")).trimmed();
+    const QString mobile = body.text(QStringLiteral("mobile")).trimmed();
+    if (password.trimmed().isEmpty())
+        throw ApiError(400, QStringLiteral("field \"password\" must not be empty"));
+    if (!email.contains(QLatin1Char('@')) || email.contains(QLatin1Char(' ')))
+        throw ApiError(400, QStringLiteral("field \"emailid\" is not an e-mail address"));
+
+    QSqlDatabase db = m_database.connection();
+    if (UserRepository(db).emailTaken(email))
+        throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
+    const QString hash = m_hasher.hash(password);
+
+    Transaction tx(db, m_database.dialect());
+    UserRepository users(db);
+    if (users.emailTaken(email))
+        throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
+    const QString dataId = newDataId();
+    const qint64 companyId = CompanyRepository(db).create(dataId, company, randomDigits(6));
+    users.create(companyId, email, hash, first.isEmpty() ? QStringLiteral("Admin") : first, last, mobile, 1);
+    tx.commit();
+
+    const auto account = UserRepository(db).findByEmail(email);
+    if (!account)
+        throw StorageError("the new account cannot be read back");
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), account->publicRow}};
+}

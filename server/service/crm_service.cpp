@@ -1,0 +1,61 @@
+#include "service/crm_service.h"
+
+#include "repo/sequence_repository.h"
+#include "service/api_error.h"
+#include "service/company_lookup.h"
+#include "storage/database.h"
+#include "storage/sql.h"
+#include "storage/transaction.h"
+
+CrmService::CrmService(Database &database)
+    : m_database(database)
+{
+}
+
+QJsonArray CrmService::quotations(const QString &dataId)
+{
+    QSqlDatabase db = m_database.connection();
+    return CrmRepository(db).quotations(requireCompany(db, dataId).id);
+}
+
+QJsonArray CrmService::salespersons(const QString &dataId)
+{
+    QSqlDatabase db = m_database.connection();
+    return CrmRepository(db).agents(requireCompany(db, dataId).id);
+}
+
+QString CrmService::recordQuotation(const QSqlDatabase &db, qint64 companyId, NewQuotation quotation, const QDate &date)
+{
+    const qint64 n = SequenceRepository(db).next(companyId, QStringLiteral("QT") + QString::number(date.year()));
+    quotation.quoteNo = QStringLiteral("QT-%1-%2").arg(date.year()).arg(n, 4, 10, QLatin1Char('0'));
+    CrmRepository(db).addQuotation(companyId, quotation);
+    return quotation.quoteNo;
+}
+
+QJsonObject CrmService::createQuotation(const QString &dataId, const JsonInput &body)
+{
+    QSqlDatabase db = m_database.connection();
+    const Company company = requireCompany(db, dataId);
+    NewQuotation quotation;
+    quotation.clientName = body.requiredText(QStringLiteral("client_name"));
+    quotation.contactPerson = body.text(QStringLiteral("contact_person")).trimmed();
+    quotation.mobile = body.text(QStringLiteral("mobile")).trimmed();
+    quotation.tradeRequested = body.text(QStringLiteral("trade_requested")).trimmed();
+    quotation.headcount = body.integer(QStringLiteral("headcount_requested"), 10);
+    if (quotation.headcount < 1 || quotation.headcount > 100000)
+        throw ApiError(400, QStringLiteral("field \"headcount_requested\" must be between 1 and 100000"));
+    quotation.offeredHourlyRate = body.number(QStringLiteral("offered_hourly_rate"), 3.5);
+    if (quotation.offeredHourlyRate < 0)
+        throw ApiError(400, QStringLiteral("field \"offered_hourly_rate\" must not be negative"));
+    quotation.estimatedContractValue = body.number(QStringLiteral("estimated_contract_value"),
+                                                   estimatedValue(quotation.headcount, quotation.offeredHourlyRate));
+    if (quotation.estimatedContractValue < 0)
+        throw ApiError(400, QStringLiteral("field \"estimated_contract_value\" must not be negative"));
+    quotation.salespersonName = body.text(QStringLiteral("salesperson_name")).trimmed();
+
+    Transaction tx(db, m_database.dialect());
+    const QString number = recordQuotation(db, company.id, quotation, QDate::currentDate());
+    tx.commit();
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("quote_no"), number},
+                       {QStringLiteral("stage"), quotation.stage}};
+}

@@ -1,0 +1,74 @@
+#include "service/dashboard_service.h"
+
+#include "repo/invoice_repository.h"
+#include "repo/record_schema.h"
+#include "repo/record_table.h"
+#include "repo/timesheet_repository.h"
+#include "service/company_lookup.h"
+#include "service/pay_period.h"
+#include "service/payroll_service.h"
+#include "storage/database.h"
+#include "storage/sql.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+DashboardService::DashboardService(Database &database)
+    : m_database(database)
+{
+}
+
+QJsonObject DashboardService::summary(const QString &dataId)
+{
+    QSqlDatabase db = m_database.connection();
+    const Company company = requireCompany(db, dataId);
+
+    qint64 total = 0, deployed = 0, available = 0;
+    {
+        QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? GROUP BY status"),
+                                    {company.id});
+        while (query.next()) {
+            const QString status = query.value(0).toString();
+            const qint64 count = query.value(1).toLongLong();
+            total += count;
+            if (status == QLatin1String("Deployed"))
+                deployed = count;
+            else if (status == QLatin1String("Available"))
+                available = count;
+        }
+    }
+    const qint64 clients = RecordTable(db, clientSchema()).count(company.id);
+    const double receivables = InvoiceRepository(db).outstanding(company.id);
+    const PayPeriod month = PayPeriod::month();
+    const double billing = sql::round3(TimesheetRepository(db).billingBetween(company.id, month.from(), month.to()));
+    const double wages = PayrollService::total(PayrollService(m_database).run(company.id, month));
+
+    const QDate today = QDate::currentDate();
+    QJsonArray expiring;
+    {
+        QSqlQuery query = sql::exec(db, QStringLiteral(
+            "SELECT badge_no, first_name, last_name, trade_name, visa_expiry, status FROM labours "
+            "WHERE company_id = ? AND visa_expiry <> '' AND visa_expiry <= ? ORDER BY visa_expiry, id"),
+            {company.id, today.addDays(visaWindowDays).toString(Qt::ISODate)});
+        while (query.next()) {
+            if (!QDate::fromString(query.value(4).toString().left(10), Qt::ISODate).isValid())
+                continue;
+            expiring.append(sql::row(query));
+        }
+    }
+    const int rate = total > 0 ? int(std::round(double(deployed) * 100.0 / double(total))) : 0;
+    return QJsonObject{
+        {QStringLiteral("totalLabours"), total},
+        {QStringLiteral("deployedLabours"), deployed},
+        {QStringLiteral("availableLabours"), available},
+        {QStringLiteral("benchUtilizationRate"), rate},
+        {QStringLiteral("totalClients"), clients},
+        {QStringLiteral("receivables"), receivables},
+        {QStringLiteral("monthlyBilling"), billing},
+        {QStringLiteral("monthlyWages"), wages},
+        {QStringLiteral("netMargin"), sql::round3(billing - wages)},
+        {QStringLiteral("expiringVisasCount"), expiring.size()},
+        {QStringLiteral("expiringVisas"), expiring},
+    };
+}

@@ -1,0 +1,70 @@
+#include "service/deployment_service.h"
+
+#include "repo/company_repository.h"
+#include "repo/deployment_repository.h"
+#include "repo/record_schema.h"
+#include "repo/record_table.h"
+#include "service/api_error.h"
+#include "service/company_lookup.h"
+#include "storage/database.h"
+#include "storage/sql.h"
+#include "storage/transaction.h"
+
+#include <QDate>
+
+DeploymentService::DeploymentService(Database &database)
+    : m_database(database)
+{
+}
+
+QJsonArray DeploymentService::list(const QString &dataId)
+{
+    QSqlDatabase db = m_database.connection();
+    return DeploymentRepository(db).list(requireCompany(db, dataId).id);
+}
+
+QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &body)
+{
+    QSqlDatabase db = m_database.connection();
+    const Company company = requireCompany(db, dataId);
+    if (!body.has(QStringLiteral("labour_id")) || !body.has(QStringLiteral("client_id")))
+        throw ApiError(400, QStringLiteral("fields \"labour_id\" and \"client_id\" are required"));
+    const qint64 labourId = body.integer(QStringLiteral("labour_id"), 0);
+    const qint64 clientId = body.integer(QStringLiteral("client_id"), 0);
+    const qint64 siteNo = body.integer(QStringLiteral("site_id"), 1);
+    const QString start = body.text(QStringLiteral("start_date"), QDate::currentDate().toString(Qt::ISODate)).trimmed();
+    if (!QDate::fromString(start, Qt::ISODate).isValid() || start.size() != 10)
+        throw ApiError(400, QStringLiteral("field \"start_date\" must be a date written YYYY-MM-DD"));
+    const QString shift = body.text(QStringLiteral("shift_type"), QStringLiteral("Day Shift")).trimmed();
+    const QString notes = body.text(QStringLiteral("notes")).trimmed();
+
+    Transaction tx(db, m_database.dialect());
+    RecordTable workers(db, labourSchema());
+    const auto worker = workers.find(company.id, labourId);
+    if (!worker)
+        throw ApiError(404, QStringLiteral("worker %1 not found").arg(labourId));
+    if (!RecordTable(db, clientSchema()).find(company.id, clientId))
+        throw ApiError(404, QStringLiteral("client %1 not found").arg(clientId));
+    const auto site = CompanyRepository(db).siteId(company.id, int(siteNo));
+    if (!site)
+        throw ApiError(404, QStringLiteral("site %1 not found").arg(siteNo));
+    if (worker->value(QStringLiteral("status")).toString() == QLatin1String("Deployed"))
+        throw ApiError(409, QStringLiteral("worker %1 is already deployed").arg(labourId));
+
+    NewDeployment deployment;
+    deployment.labourId = labourId;
+    deployment.clientId = clientId;
+    deployment.siteId = *site;
+    deployment.startDate = start;
+    deployment.agreedHourlyRate = body.number(QStringLiteral("agreed_hourly_rate"),
+                                              worker->value(QStringLiteral("hourly_billing_rate")).toDouble());
+    deployment.agreedOtRate = body.number(QStringLiteral("agreed_ot_rate"), deployment.agreedHourlyRate * 1.25);
+    if (deployment.agreedHourlyRate < 0 || deployment.agreedOtRate < 0)
+        throw ApiError(400, QStringLiteral("agreed rates must not be negative"));
+    deployment.shiftType = shift.isEmpty() ? QStringLiteral("Day Shift") : shift;
+    deployment.notes = notes;
+    const qint64 id = DeploymentRepository(db).insert(company.id, deployment);
+    sql::exec(db, QStringLiteral("UPDATE labours SET status = 'Deployed' WHERE company_id = ? AND id = ?"), {company.id, labourId});
+    tx.commit();
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
+}

@@ -1,0 +1,79 @@
+#include "service/gateway_service.h"
+
+#include "gateway/gateway_statement.h"
+#include "gateway/sql_tokenizer.h"
+#include "repo/company_repository.h"
+#include "repo/record_schema.h"
+#include "repo/record_table.h"
+#include "service/api_error.h"
+#include "service/auth_service.h"
+#include "service/record_service.h"
+#include "storage/database.h"
+#include "storage/sql.h"
+
+namespace {
+
+GatewayStatement parse(const QString &text)
+{
+    return GatewayStatement::match(tokenizeSql(text.trimmed()));
+}
+
+qint64 companyOf(const QSqlDatabase &db, const GatewayStatement &statement)
+{
+    const auto company = CompanyRepository(db).findByDataId(statement.dataId);
+    if (!company)
+        throw ApiError(400, QStringLiteral("statement refused: no such table"));
+    return company->id;
+}
+
+} // namespace
+
+GatewayService::GatewayService(Database &database, AuthService &auth)
+    : m_database(database)
+    , m_auth(auth)
+{
+}
+
+QJsonArray GatewayService::rows(const QString &text)
+{
+    const GatewayStatement statement = parse(text);
+    if (statement.isInsert())
+        throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
+    if (statement.kind == GatewayStatement::Kind::SignIn) {
+        const auto user = m_auth.verifiedUser(statement.email, statement.password);
+        return user ? QJsonArray{*user} : QJsonArray{};
+    }
+    QSqlDatabase db = m_database.connection();
+    const qint64 companyId = companyOf(db, statement);
+    switch (statement.kind) {
+    case GatewayStatement::Kind::SelectClients:
+        return RecordTable(db, clientSchema()).list(companyId, true);
+    case GatewayStatement::Kind::SelectLabours:
+        return RecordTable(db, labourSchema()).list(companyId, true);
+    case GatewayStatement::Kind::CountClients:
+        return QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}};
+    case GatewayStatement::Kind::CountLaboursByStatus: {
+        QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
+                                                       "GROUP BY status ORDER BY status"),
+                                    {companyId});
+        QJsonArray result;
+        while (query.next())
+            result.append(QJsonObject{{QStringLiteral("status"), query.value(0).toString()},
+                                      {statement.countAlias, query.value(1).toLongLong()}});
+        return result;
+    }
+    default:
+        throw ApiError(400, QStringLiteral("statement refused"));
+    }
+}
+
+qint64 GatewayService::insert(const QString &text)
+{
+    const GatewayStatement statement = parse(text);
+    if (!statement.isInsert())
+        throw ApiError(400, QStringLiteral("statement refused: getdatasid.php runs inserts only"));
+    QSqlDatabase db = m_database.connection();
+    const qint64 companyId = companyOf(db, statement);
+    const RecordSchema &schema = statement.kind == GatewayStatement::Kind::InsertClient ? clientSchema() : labourSchema();
+    return RecordService(m_database, schema).create(companyId, statement.values);
+}

@@ -1,0 +1,123 @@
+#include "storage/database.h"
+#include "storage/storage_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+#include <map>
+
+namespace {
+
+std::atomic<int> g_instances{0};
+
+// Connections opened by the current thread, closed when the thread ends.
+struct ThreadConnections {
+    std::map<QString, bool> names;
+    ~ThreadConnections()
+    {
+        for (const auto &entry : names) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(entry.first, false);
+                if (db.isValid())
+                    db.close();
+            }
+            QSqlDatabase::removeDatabase(entry.first);
+        }
+    }
+};
+thread_local ThreadConnections t_connections;
+
+void execPragma(QSqlDatabase &db, const QString &pragma)
+{
+    QSqlQuery q(db);
+    if (!q.exec(pragma))
+        throw StorageError(("cannot apply " + pragma + ": " + q.lastError().text()).toStdString());
+}
+
+} // namespace
+
+Database::Database(DatabaseUrl url)
+    : m_url(std::move(url))
+    , m_dialect(m_url.kind == DatabaseUrl::Kind::Sqlite ? Dialect::Sqlite : Dialect::Postgres)
+    , m_prefix(QStringLiteral("crewmark-%1-").arg(++g_instances))
+{
+    if (m_dialect == Dialect::Sqlite) {
+        const QFileInfo info(m_url.path);
+        if (!QDir().mkpath(info.absolutePath()))
+            throw StorageError(("cannot create the folder " + info.absolutePath()).toStdString());
+    }
+}
+
+Database::~Database() = default;
+
+QSqlDatabase Database::connection()
+{
+    const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    if (t_connections.names.count(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        t_connections.names.erase(name);
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db = open(name);
+    t_connections.names[name] = true;
+    return db;
+}
+
+void Database::closeThreadConnection()
+{
+    const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    if (!t_connections.names.count(name))
+        return;
+    t_connections.names.erase(name);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase Database::open(const QString &name)
+{
+    if (m_dialect == Dialect::Sqlite) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_url.path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw StorageError(("cannot open " + m_url.path + ": " + error).toStdString());
+        }
+        // The file holds password hashes: readable by the owner only.
+        QFile::setPermissions(m_url.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        execPragma(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        // Every acknowledged write is on disk before the reply goes out.
+        execPragma(db, QStringLiteral("PRAGMA synchronous=FULL"));
+        execPragma(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(m_url.host);
+    db.setPort(m_url.port);
+    db.setDatabaseName(m_url.name);
+    if (!m_url.user.isEmpty())
+        db.setUserName(m_url.user);
+    if (!m_url.password.isEmpty())
+        db.setPassword(m_url.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open()) {
+        const QString error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw StorageError(("cannot connect to " + m_url.describe() + ": " + error).toStdString());
+    }
+    return db;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "storage/database_url.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+enum class Dialect { Sqlite, Postgres };
+
+// The server's storage. Qt SQL connections belong to the thread that opened
+// them, so each worker thread gets its own connection, opened on first use and
+// closed when the thread ends.
+class Database {
+public:
+    explicit Database(DatabaseUrl url);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // This thread's open connection; throws StorageError when it cannot open.
+    QSqlDatabase connection();
+    // Closes this thread's connection now (the main thread calls it before exit).
+    void closeThreadConnection();
+
+    Dialect dialect() const { return m_dialect; }
+    const DatabaseUrl &url() const { return m_url; }
+
+private:
+    QSqlDatabase open(const QString &name);
+
+    DatabaseUrl m_url;
+    Dialect m_dialect;
+    QString m_prefix;
+};

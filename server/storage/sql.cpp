@@ -1,0 +1,107 @@
+#include "storage/sql.h"
+#include "storage/storage_error.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace sql {
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw StorageError(("cannot prepare statement: " + query.lastError().text()).toStdString());
+    for (const QVariant &value : values) {
+        // A null QString would be bound as SQL NULL; texts are never NULL here.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.addBindValue(QStringLiteral(""));
+        else
+            query.addBindValue(value);
+    }
+    if (!query.exec())
+        throw StorageError(("statement failed: " + query.lastError().text()).toStdString());
+    return query;
+}
+
+qint64 insert(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = exec(db, statement + QStringLiteral(" RETURNING id"), values);
+    if (!query.next())
+        throw StorageError("insert returned no id");
+    const qint64 id = query.value(0).toLongLong();
+    query.finish();
+    return id;
+}
+
+double scalarDouble(const QSqlDatabase &db, const QString &statement, const QVariantList &values, double fallback)
+{
+    QSqlQuery query = exec(db, statement, values);
+    double result = fallback;
+    if (query.next() && !query.value(0).isNull())
+        result = query.value(0).toDouble();
+    query.finish();
+    return result;
+}
+
+qint64 scalarInt(const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint64 fallback)
+{
+    QSqlQuery query = exec(db, statement, values);
+    qint64 result = fallback;
+    if (query.next() && !query.value(0).isNull())
+        result = query.value(0).toLongLong();
+    query.finish();
+    return result;
+}
+
+QJsonValue json(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QJsonValue(QJsonValue::Null);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QJsonValue(round3(value.toDouble()));
+    case QMetaType::Bool:
+        return QJsonValue(value.toBool());
+    default:
+        return QJsonValue(value.toString());
+    }
+}
+
+QJsonObject row(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QJsonObject object;
+    for (int i = 0; i < record.count(); ++i)
+        object.insert(record.fieldName(i), json(query.value(i)));
+    return object;
+}
+
+QJsonArray rows(QSqlQuery &query)
+{
+    QJsonArray result;
+    while (query.next())
+        result.append(row(query));
+    query.finish();
+    return result;
+}
+
+double round3(double value)
+{
+    // Half away from zero, after removing binary noise such as 0.1 + 0.2.
+    const double scaled = value * 1000.0;
+    const double nudged = std::round(scaled * 1e6) / 1e6;
+    return std::round(nudged) / 1000.0;
+}
+
+} // namespace sql

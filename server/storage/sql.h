@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Prepared statements with bound values only; every failure throws StorageError.
+namespace sql {
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// Runs an INSERT with " RETURNING id" appended and gives back the new id.
+qint64 insert(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
+// First column of the first row, or the fallback when there is no row or it is null.
+double scalarDouble(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {}, double fallback = 0);
+qint64 scalarInt(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {}, qint64 fallback = 0);
+// Every remaining row of the query as JSON objects keyed by column name.
+QJsonArray rows(QSqlQuery &query);
+QJsonObject row(const QSqlQuery &query);
+QJsonValue json(const QVariant &value);
+// Money and hours are kept to three decimals (the baisa of the rial).
+double round3(double value);
+
+} // namespace sql

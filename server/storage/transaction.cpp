@@ -1,0 +1,24 @@
+#include "storage/transaction.h"
+#include "storage/sql.h"
+
+#include <QSqlQuery>
+
+Transaction::Transaction(QSqlDatabase db, Dialect dialect)
+    : m_db(std::move(db))
+{
+    sql::exec(m_db, dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        QSqlQuery rollback(m_db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void Transaction::commit()
+{
+    sql::exec(m_db, QStringLiteral("COMMIT"));
+    m_done = true;
+}
