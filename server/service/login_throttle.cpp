@@ -38,7 +38,7 @@ void LoginThrottle::recordFailure(const QString &key)
     entry.failures += 1;
     entry.lastFailure = now;
     if (entry.failures > m_freeFailures) {
-        const int doublings = std::min(entry.failures - m_freeFailures - 1, 16);
+        const int doublings = std::min(entry.failures - m_freeFailures, 16);
         const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), m_maxDelay);
         entry.nextAllowed = now + delay;
     }

@@ -8,7 +8,7 @@
 
 // Slows down repeated failures for one key (an e-mail address, or a caller's
 // address for passcode guesses): after a few failures each further attempt must
-// wait, doubling up to a cap; a success clears the key. Attempts that come too
+// wait (2 s, then doubling up to a cap); a success clears the key. Attempts that come too
 // early are refused without checking anything.
 class LoginThrottle {
 public:

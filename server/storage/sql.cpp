@@ -12,6 +12,13 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    if (values.isEmpty()) {
+        // Constant text without values (transaction control, schema steps, which
+        // PostgreSQL cannot prepare).
+        if (!query.exec(statement))
+            throw StorageError(("statement failed: " + query.lastError().text()).toStdString());
+        return query;
+    }
     if (!query.prepare(statement))
         throw StorageError(("cannot prepare statement: " + query.lastError().text()).toStdString());
     for (const QVariant &value : values) {
