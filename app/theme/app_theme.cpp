@@ -11,9 +11,8 @@ QColor rgba(QRgb value) { return QColor::fromRgba(value); }
 // `top` at `opacity` laid over the opaque `bottom`.
 QColor over(const QColor &bottom, const QColor &top, qreal opacity)
 {
-    return QColor::fromRgbF(bottom.redF() + (top.redF() - bottom.redF()) * opacity,
-                            bottom.greenF() + (top.greenF() - bottom.greenF()) * opacity,
-                            bottom.blueF() + (top.blueF() - bottom.blueF()) * opacity);
+    const auto mix = [opacity](int b, int t) { return qRound(b + (t - b) * opacity); };
+    return QColor(mix(bottom.red(), top.red()), mix(bottom.green(), top.green()), mix(bottom.blue(), top.blue()));
 }
 
 QString css(const QColor &c)
