@@ -1,0 +1,264 @@
+#include "screens/dashboard_screen.h"
+
+#include "api_service.h"
+#include "global.h"
+#include "screens/dashboard_card_grid.h"
+#include "screens/dashboard_figures.h"
+#include "theme/app_theme.h"
+#include "ui/amount.h"
+#include "ui/icon_font.h"
+#include "ui/message_bar.h"
+#include "ui/page_header.h"
+#include "ui/tint.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// Wheel travel past the top of the content that counts as a pull (three notches).
+constexpr int kPullThreshold = 3 * QWheelEvent::DefaultDeltasPerStep;
+
+const QColor kPanel = AppTheme::panel();
+const QColor kPanelBorder = AppTheme::panelBorder();
+
+QLabel *label(const QString &text, QWidget *parent, int pixelSize, bool bold, const QColor &colour = {})
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    l->setFont(f);
+    QString style = QStringLiteral("background: transparent; border: none;");
+    if (colour.isValid())
+        style += QStringLiteral(" color: %1;").arg(colour.name(QColor::HexArgb));
+    l->setStyleSheet(style);
+    return l;
+}
+
+QLabel *icon(const QString &name, const QColor &colour, int size, QWidget *parent)
+{
+    auto *l = new QLabel(IconFont::glyph(name), parent);
+    l->setFont(IconFont::font(size));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(colour.name()));
+    return l;
+}
+
+QFrame *panel(const QString &name, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 14px; }")
+                             .arg(name, kPanel.name(), kPanelBorder.name()));
+    return frame;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(QWidget *parent)
+    : ModulePage(QStringLiteral("Labour Operations & Financial Overview"), QString(), parent)
+{
+    QPushButton *refresh = header()->addAction(QString(), QStringLiteral("refresh"), false);
+    refresh->setToolTip(QStringLiteral("Refresh Metrics"));
+    refresh->setAccessibleName(QStringLiteral("Refresh Metrics"));
+    connect(refresh, &QPushButton::clicked, this, &DashboardScreen::_loadDashboard);
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    connect(f5, &QShortcut::activated, this, &DashboardScreen::_loadDashboard);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->installEventFilter(this);
+    setBody(m_scroll);
+    _loadDashboard();
+}
+
+void DashboardScreen::_loadDashboard()
+{
+    QCoro::connect(load(), this, [] {});
+}
+
+QCoro::Task<> DashboardScreen::load()
+{
+    QPointer self(this);
+    m_loading = true;
+    redraw();
+    QVariantMap summary = co_await ApiService::getDashboardSummary();
+    if (!self)
+        co_return;
+    m_summary = std::move(summary);
+    m_loading = false;
+    redraw();
+    emit loadFinished();
+}
+
+bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // Scrolling on upwards while the content is already at its top is the
+    // desktop form of pulling the content down to refresh.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && !m_loading) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int dy = wheel->angleDelta().y();
+        if (dy > 0 && m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum()) {
+            m_pull += dy;
+            if (m_pull >= kPullThreshold) {
+                m_pull = 0;
+                _loadDashboard();
+            }
+        } else {
+            m_pull = 0;
+        }
+    }
+    return ModulePage::eventFilter(watched, event);
+}
+
+void DashboardScreen::redraw()
+{
+    // While loading only the spinner shows, the title row included.
+    header()->setVisible(!m_loading);
+    setLoading(m_loading);
+    if (m_loading)
+        return;
+    m_pull = 0;
+    header()->setSubtitle(QStringLiteral("Real-time manpower allocations, timesheet billing, and accounting health for ")
+                          + global::userCompany);
+
+    const DashboardFigures f = DashboardFigures::fromSummary(m_summary.value_or(QVariantMap()));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 8, 0);
+    column->setSpacing(24);
+
+    m_grid = new DashboardCardGrid(content);
+    m_grid->addCard(_buildKpiCard(QColor::fromRgba(0xFFFF7043), QStringLiteral("people"),
+                                  f.availableLabours + QStringLiteral(" on bench ready for hire"),
+                                  QStringLiteral("Total Workforce"), f.totalLabours + QStringLiteral(" Labours")));
+    m_grid->addCard(_buildKpiCard(AppTheme::info(), QStringLiteral("engineering"),
+                                  f.benchUtilizationRate + QStringLiteral("% Bench Utilization"),
+                                  QStringLiteral("Site Deployments"), f.deployedLabours + QStringLiteral(" Workers")));
+    m_grid->addCard(_buildKpiCard(AppTheme::good(), QStringLiteral("business"), QStringLiteral("8 Active Project Sites"),
+                                  QStringLiteral("Active Clients"), f.totalClients + QStringLiteral(" Contracting Cos")));
+    m_grid->addCard(_buildKpiCard(AppTheme::warning(), QStringLiteral("warning"), QStringLiteral("Action required < 60 days"),
+                                  QStringLiteral("Visa Expiry Radar"),
+                                  QString::number(f.expiringVisas.size()) + QStringLiteral(" Expiring Soon")));
+    column->addWidget(m_grid);
+
+    // The month's finance panel.
+    QFrame *finance = panel(QStringLiteral("financePanel"), content);
+    auto *fin = new QVBoxLayout(finance);
+    fin->setContentsMargins(20, 18, 20, 20);
+    fin->setSpacing(18);
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setSpacing(10);
+    headingRow->addWidget(icon(QStringLiteral("account_balance_wallet"), QColor::fromRgba(0xFFFF7043), 22, finance));
+    headingRow->addWidget(label(QStringLiteral("Monthly Accounting & Profitability Pulse"), finance, 16, true));
+    headingRow->addStretch(1);
+    QLabel *margin = label(QStringLiteral("74.1% Gross Margin"), finance, 12, true, AppTheme::good());
+    margin->setObjectName(QStringLiteral("marginBadge"));
+    margin->setStyleSheet(QStringLiteral("QLabel#marginBadge { color: %1; background-color: %2; border: 1px solid %3;"
+                                         " border-radius: 10px; padding: 3px 10px; }")
+                              .arg(AppTheme::good().name(), withOpacity(AppTheme::good(), 0.12).name(QColor::HexArgb),
+                                   withOpacity(AppTheme::good(), 0.3).name(QColor::HexArgb)));
+    headingRow->addWidget(margin);
+    fin->addLayout(headingRow);
+    auto *cols = new QHBoxLayout;
+    cols->setSpacing(16);
+    cols->addWidget(_buildFinanceCol(QStringLiteral("Gross Invoiced Revenue"), formatAmount(f.monthlyBilling, 3),
+                                     QStringLiteral("From client timesheets"), Qt::white), 1);
+    cols->addWidget(_buildFinanceCol(QStringLiteral("Worker Direct Wages (WPS)"), formatAmount(f.monthlyWages, 3),
+                                     QStringLiteral("Base hourly wage + OT"), withOpacity(Qt::white, 0.7)), 1);
+    cols->addWidget(_buildFinanceCol(QStringLiteral("Net Operating Margin"), formatAmount(f.netMargin, 3),
+                                     QStringLiteral("Agency Gross Profit"), AppTheme::good()), 1);
+    cols->addWidget(_buildFinanceCol(QStringLiteral("Accounts Receivable Due"), formatAmount(f.receivables, 3),
+                                     QStringLiteral("Pending client collections"), AppTheme::info()), 1);
+    fin->addLayout(cols);
+    column->addWidget(finance);
+
+    // Visa alerts, only when there are any.
+    if (!f.expiringVisas.isEmpty()) {
+        column->addWidget(label(QStringLiteral("Compliance & Visa Expiry Alerts"), content, 16, true));
+        for (const VisaAlert &a : f.expiringVisas) {
+            QFrame *card = panel(QStringLiteral("visaAlert"), content);
+            auto *row = new QHBoxLayout(card);
+            row->setContentsMargins(16, 12, 16, 12);
+            row->setSpacing(14);
+            row->addWidget(icon(QStringLiteral("assignment_late"), AppTheme::warning(), 26, card));
+            auto *lines = new QVBoxLayout;
+            lines->setSpacing(4);
+            lines->addWidget(label(a.firstName + QLatin1Char(' ') + a.lastName + QStringLiteral(" (") + a.badgeNo
+                                       + QStringLiteral(") - ") + a.tradeName,
+                                   card, 14, true));
+            lines->addWidget(label(QStringLiteral("Visa Expiry: ") + a.visaExpiry
+                                       + QStringLiteral(" • Renewal required to avoid ministry delay fines."),
+                                   card, 12, false, withOpacity(Qt::white, 0.7)));
+            row->addLayout(lines, 1);
+            auto *renew = new QPushButton(QStringLiteral("Process Renewal"), card);
+            renew->setCursor(Qt::PointingHandCursor);
+            renew->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #1F1300; border: none;"
+                                                " border-radius: 8px; padding: 8px 14px; font-weight: 600; }")
+                                     .arg(AppTheme::warning().name()));
+            const QString firstName = a.firstName;
+            connect(renew, &QPushButton::clicked, this, [this, firstName] {
+                MessageBar::show(this, QStringLiteral("Initiated renewal workflow for ") + firstName);
+            });
+            row->addWidget(renew);
+            column->addWidget(card);
+        }
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(content);  // the previous content goes
+}
+
+QWidget *DashboardScreen::_buildKpiCard(const QColor &accent, const QString &iconName, const QString &caption,
+                                        const QString &title, const QString &value)
+{
+    QFrame *card = panel(QStringLiteral("kpiCard"), nullptr);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(6);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto *tile = new QFrame(card);
+    tile->setObjectName(QStringLiteral("kpiIcon"));
+    tile->setFixedSize(36, 36);
+    tile->setStyleSheet(QStringLiteral("QFrame#kpiIcon { background-color: %1; border-radius: 9px; border: none; }")
+                            .arg(withOpacity(accent, 0.15).name(QColor::HexArgb)));
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(0, 0, 0, 0);
+    tileLayout->addWidget(icon(iconName, accent, 20, tile), 0, Qt::AlignCenter);
+    top->addWidget(tile);
+    top->addWidget(label(title, card, 13, false, withOpacity(Qt::white, 0.7)), 1);
+    layout->addLayout(top);
+    layout->addStretch(1);
+    QLabel *valueLabel = label(value, card, 24, true, Qt::white);
+    valueLabel->setObjectName(QStringLiteral("kpiValue"));
+    layout->addWidget(valueLabel);
+    QLabel *captionLabel = label(caption, card, 12, false, accent);
+    captionLabel->setObjectName(QStringLiteral("kpiCaption"));
+    layout->addWidget(captionLabel);
+    return card;
+}
+
+QWidget *DashboardScreen::_buildFinanceCol(const QString &title, const QString &value, const QString &note,
+                                           const QColor &valueColour)
+{
+    auto *col = new QWidget;
+    auto *layout = new QVBoxLayout(col);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(label(title, col, 12, false, withOpacity(Qt::white, 0.6)));
+    QLabel *amount = label(value, col, 20, true, valueColour);
+    amount->setObjectName(QStringLiteral("financeAmount"));
+    layout->addWidget(amount);
+    layout->addWidget(label(note, col, 11, false, withOpacity(Qt::white, 0.5)));
+    return col;
+}

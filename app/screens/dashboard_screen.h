@@ -1,0 +1,48 @@
+#pragma once
+// The dashboard: the agency's key figures in four cards, the month's finance
+// panel and the visa-expiry alerts, all from ApiService::getDashboardSummary.
+// Refreshed by its button, F5, or scrolling on past the top of the content.
+
+#include "ui/module_page.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantMap>
+
+#include <optional>
+
+class DashboardCardGrid;
+class QScrollArea;
+class QVBoxLayout;
+
+class DashboardScreen : public ModulePage {
+    Q_OBJECT
+public:
+    explicit DashboardScreen(QWidget *parent = nullptr);
+
+    bool loading() const { return m_loading; }
+    const std::optional<QVariantMap> &summary() const { return m_summary; }
+    DashboardCardGrid *cardGrid() const { return m_grid; }
+
+signals:
+    void loadFinished();
+
+public slots:
+    void _loadDashboard();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> load();
+    void redraw();
+    QWidget *_buildKpiCard(const QColor &accent, const QString &icon, const QString &caption,
+                           const QString &title, const QString &value);
+    QWidget *_buildFinanceCol(const QString &title, const QString &value, const QString &note,
+                              const QColor &valueColour);
+
+    bool m_loading = true;
+    std::optional<QVariantMap> m_summary;
+    QScrollArea *m_scroll;
+    DashboardCardGrid *m_grid = nullptr;
+    int m_pull = 0;  // wheel travel past the top, towards a refresh
+};

@@ -1,0 +1,102 @@
+#include "labours_form.h"
+
+#include "labours_numbers.h"
+
+const QList<LabourChoice> &LabourForm::tradeChoices()
+{
+    static const QList<LabourChoice> choices = {
+        {QStringLiteral("Certified Electrician"), QStringLiteral("Certified Electrician")},
+        {QStringLiteral("Structural Welder (6G)"), QStringLiteral("Structural Welder (6G)")},
+        {QStringLiteral("Finishing Carpenter"), QStringLiteral("Finishing Carpenter")},
+        {QStringLiteral("Mason / Plasterer"), QStringLiteral("Mason / Plasterer")},
+        {QStringLiteral("Steel Fixer"), QStringLiteral("Steel Fixer")},
+        {QStringLiteral("General Helper"), QStringLiteral("General Construction Helper")},
+        {QStringLiteral("Heavy Equipment Operator"), QStringLiteral("Heavy Equipment Operator")},
+        {QStringLiteral("HVAC Technician"), QStringLiteral("HVAC Technician")},
+    };
+    return choices;
+}
+
+const QList<LabourChoice> &LabourForm::statusChoices()
+{
+    static const QList<LabourChoice> choices = {
+        {QStringLiteral("Available (Bench)"), QStringLiteral("Available")},
+        {QStringLiteral("Deployed on Site"), QStringLiteral("Deployed")},
+        {QStringLiteral("On Leave"), QStringLiteral("On Leave")},
+    };
+    return choices;
+}
+
+QString LabourForm::newBadgeNumber(int loadedCount)
+{
+    return QStringLiteral("LB-") + QString::number(qint64(loadedCount) + 1001);
+}
+
+LabourForm LabourForm::forNew(int loadedCount)
+{
+    LabourForm f;
+    f.badgeNo = newBadgeNumber(loadedCount);
+    f.status = defaultStatus;
+    f.tradeName = defaultTrade;
+    f.nationality = QStringLiteral("India");
+    f.costRate = QStringLiteral("1.7");
+    f.billingRate = QStringLiteral("3.5");
+    f.visaExpiry = QStringLiteral("2027-12-31");
+    f.campLocation = QStringLiteral("Camp Al-Mabeela");
+    f.skillLevel = QStringLiteral("Skilled");
+    return f;
+}
+
+LabourForm LabourForm::forEdit(const Labour &worker)
+{
+    LabourForm f;
+    f.edited = worker;
+    f.badgeNo = worker.badge_no;
+    f.status = worker.status;
+    f.firstName = worker.first_name;
+    f.lastName = worker.last_name;
+    f.tradeName = worker.trade_name;
+    f.nationality = worker.nationality;
+    f.costRate = shortestDecimalText(worker.hourly_cost_rate);
+    f.billingRate = shortestDecimalText(worker.hourly_billing_rate);
+    f.passportNo = worker.passport_no;
+    f.visaExpiry = worker.visa_expiry;
+    f.campLocation = worker.camp_location;
+    f.skillLevel = worker.skill_level;
+    return f;
+}
+
+bool LabourForm::canSave() const
+{
+    return !firstName.trimmed().isEmpty();
+}
+
+Labour LabourForm::toLabour() const
+{
+    Labour l;
+    if (edited) {
+        // Fields the dialog does not show travel back unchanged.
+        l = *edited;
+    } else {
+        l.id = 0;
+        l.mobile.clear();
+        l.passport_expiry.clear();
+        l.national_id.clear();
+        l.id_expiry.clear();
+        l.notes.clear();
+        l.visa_status = QStringLiteral("Valid");
+    }
+    l.badge_no = badgeNo.trimmed();
+    l.first_name = firstName.trimmed();
+    l.last_name = lastName.trimmed();
+    l.nationality = nationality.trimmed();
+    l.passport_no = passportNo.trimmed();
+    l.visa_expiry = visaExpiry.trimmed();
+    l.camp_location = campLocation.trimmed();
+    l.trade_name = tradeName;
+    l.status = status;
+    l.skill_level = skillLevel;
+    l.hourly_cost_rate = parseNumberOr(costRate, 1.7);
+    l.hourly_billing_rate = parseNumberOr(billingRate, 3.5);
+    return l;
+}

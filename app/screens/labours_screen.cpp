@@ -1,0 +1,223 @@
+#include "screens/labours_screen.h"
+
+#include "api_service.h"
+#include "screens/labours_form.h"
+#include "screens/visa_bands.h"
+#include "theme/app_theme.h"
+#include "ui/amount.h"
+#include "ui/form_dialog.h"
+#include "ui/icon_font.h"
+#include "ui/page_header.h"
+#include "ui/progress_circle.h"
+#include "ui/record_table.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+ChipStyle statusChipStyle(const QString &status)
+{
+    if (status == QLatin1String("Deployed"))
+        return ChipStyle::tinted(AppTheme::info());
+    if (status == QLatin1String("Available"))
+        return ChipStyle::tinted(AppTheme::good());
+    return ChipStyle::neutral();
+}
+
+QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
+{
+    QList<FormDialog::Choice> out;
+    for (const LabourChoice &c : choices)
+        out.append({c.label, c.value});
+    return out;
+}
+
+} // namespace
+
+std::vector<Column<ListedLabour>> LaboursScreen::columns(Clock clock)
+{
+    return {
+        {"Badge No", [](const ListedLabour &w) { return Cell::bold(w.labour.badge_no); }, 110},
+        {"Worker Name",
+         [](const ListedLabour &w) { return Cell::twoLines(w.labour.fullName(), w.labour.camp_location); }},
+        {"Trade / Craft", [](const ListedLabour &w) { return Cell::plain(w.labour.trade_name); }},
+        {"Nationality", [](const ListedLabour &w) { return Cell::plain(w.labour.nationality); }, 120},
+        {"Cost / Billing Rate",
+         [](const ListedLabour &w) {
+             return Cell::plain(formatNumber(w.labour.hourly_cost_rate, 2) + QStringLiteral(" / ")
+                                + formatAmount(w.labour.hourly_billing_rate, 2));
+         },
+         160},
+        {"Visa Expiry",
+         [clock](const ListedLabour &w) {
+             const int days = w.labour.daysUntilVisaExpiry(clock());
+             return Cell::coloured(visaCellText(w.labour.visa_expiry, days), visaColourFor(days));
+         },
+         170},
+        {"Status",
+         [](const ListedLabour &w) { return Cell::chip(w.labour.status, statusChipStyle(w.labour.status)); },
+         130},
+        {"Actions", [](const ListedLabour &) { return Cell::action("edit", "Edit Profile"); }, 80},
+    };
+}
+
+LaboursScreen::LaboursScreen(QWidget *parent)
+    : ModulePage(QStringLiteral("Workforce & Labour Registry"), QString(), parent),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    QPushButton *add = header()->addAction(QStringLiteral("Add New Labour"), QStringLiteral("person_add"));
+    connect(add, &QPushButton::clicked, this, [this] { _openAddLabourDialog(); });
+
+    auto *body = new QWidget(this);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    // The filter row stays while the list loads; only the table gives way to the spinner.
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(12);
+    m_search = new QLineEdit(body);
+    m_search->setPlaceholderText(QStringLiteral("Search by badge, worker name, craft, nationality..."));
+    m_search->addAction(IconFont::icon(QStringLiteral("search"), AppTheme::current().palette.color(QPalette::PlaceholderText)),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(true);
+    m_status = new QComboBox(body);
+    m_status->addItem(QStringLiteral("All Statuses"), LaboursFilter::allStatuses);
+    m_status->addItem(QStringLiteral("Deployed on Site"), QStringLiteral("Deployed"));
+    m_status->addItem(QStringLiteral("Available (Bench)"), QStringLiteral("Available"));
+    m_status->addItem(QStringLiteral("On Leave"), QStringLiteral("On Leave"));
+    m_status->setMinimumWidth(200);
+    filters->addWidget(m_search, 1);
+    filters->addWidget(m_status);
+    column->addLayout(filters);
+
+    m_stack = new QStackedWidget(body);
+    auto *spinnerPage = new QWidget(m_stack);
+    auto *centre = new QVBoxLayout(spinnerPage);
+    centre->addWidget(new ProgressCircle({}, 40, spinnerPage), 0, Qt::AlignCenter);
+    m_stack->addWidget(spinnerPage);
+
+    m_model = new RecordTableModel<ListedLabour>(columns([this] { return m_clock(); }), this);
+    m_table = new RecordTable(m_stack);
+    m_table->setModel(m_model);
+    m_table->setEmptyText(QStringLiteral("No workers match your filter criteria."));
+    m_stack->addWidget(m_table);
+    column->addWidget(m_stack, 1);
+    setBody(body);
+
+    connect(m_table, &RecordTable::actionClicked, this,
+            [this](int row, int) { _openAddLabourDialog(m_model->at(row).labour); });
+    connect(m_search, &QLineEdit::textChanged, this, &LaboursScreen::applyFilter);
+    connect(m_status, &QComboBox::currentIndexChanged, this, &LaboursScreen::applyFilter);
+    connect(m_model, &RecordTableModelBase::countsChanged, this, &LaboursScreen::updateCounts);
+
+    applyFilter();
+    QCoro::connect(_loadLabours(), this, [] {});
+}
+
+void LaboursScreen::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    m_table->viewport()->update();
+}
+
+QString LaboursScreen::searchText() const
+{
+    return m_search->text();
+}
+
+QString LaboursScreen::statusFilter() const
+{
+    return FormDialog::choiceValue(m_status, LaboursFilter::allStatuses);
+}
+
+void LaboursScreen::setLoadingState(bool loading)
+{
+    m_loading = loading;
+    m_stack->setCurrentIndex(loading ? 0 : 1);
+}
+
+void LaboursScreen::applyFilter()
+{
+    m_model->setFilter([filter = LaboursFilter(searchText(), statusFilter())](const ListedLabour &w) {
+        return filter.accepts(w);
+    });
+}
+
+void LaboursScreen::updateCounts()
+{
+    header()->setSubtitle(QStringLiteral("Tracking %1 of %2 total workers across camps and sites")
+                              .arg(m_model->rowCount())
+                              .arg(m_model->totalCount()));
+}
+
+QCoro::Task<> LaboursScreen::_loadLabours()
+{
+    QPointer self(this);
+    setLoadingState(true);
+    const QList<Labour> workers = co_await ApiService::getLabours();
+    if (!self)
+        co_return;
+    std::vector<ListedLabour> listed;
+    listed.reserve(size_t(workers.size()));
+    for (const Labour &w : workers)
+        listed.push_back(ListedLabour::of(w));
+    m_model->reset(std::move(listed));
+    setLoadingState(false);
+    emit loadFinished();
+}
+
+QCoro::Task<> LaboursScreen::_saveLabour(Labour worker)
+{
+    QPointer self(this);
+    emit saveStarted(worker);
+    co_await ApiService::saveLabour(worker);
+    if (!self)
+        co_return;
+    co_await _loadLabours();
+}
+
+FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
+{
+    const LabourForm start = worker ? LabourForm::forEdit(*worker) : LabourForm::forNew(m_model->totalCount());
+    auto *dialog = new FormDialog(worker ? QStringLiteral("Edit Worker Profile") : QStringLiteral("Register New Worker"),
+                                  QStringLiteral("Save Worker"), this);
+    QLineEdit *badge = dialog->addText(QStringLiteral("Badge / ID No *"), start.badgeNo);
+    QComboBox *status = dialog->addChoice(QStringLiteral("Status"), dialogChoices(LabourForm::statusChoices()), start.status);
+    QLineEdit *first = dialog->addText(QStringLiteral("First Name *"), start.firstName);
+    QLineEdit *last = dialog->addText(QStringLiteral("Last Name"), start.lastName);
+    QComboBox *trade = dialog->addChoice(QStringLiteral("Trade / Craft *"), dialogChoices(LabourForm::tradeChoices()), start.tradeName);
+    QLineEdit *nationality = dialog->addText(QStringLiteral("Nationality"), start.nationality);
+    QLineEdit *cost = dialog->addText(QStringLiteral("Agency Cost Rate (OMR/h)"), start.costRate);
+    QLineEdit *billing = dialog->addText(QStringLiteral("Client Billing Rate (OMR/h)"), start.billingRate);
+    QLineEdit *passport = dialog->addText(QStringLiteral("Passport Number"), start.passportNo);
+    QLineEdit *visa = dialog->addText(QStringLiteral("Visa Expiry (YYYY-MM-DD)"), start.visaExpiry);
+    QLineEdit *camp = dialog->addText(QStringLiteral("Camp Accommodation"), start.campLocation);
+
+    auto current = [=] {
+        LabourForm f = start;
+        f.badgeNo = badge->text();
+        f.status = FormDialog::choiceValue(status, LabourForm::defaultStatus);
+        f.firstName = first->text();
+        f.lastName = last->text();
+        f.tradeName = FormDialog::choiceValue(trade, LabourForm::defaultTrade);
+        f.nationality = nationality->text();
+        f.costRate = cost->text();
+        f.billingRate = billing->text();
+        f.passportNo = passport->text();
+        f.visaExpiry = visa->text();
+        f.campLocation = camp->text();
+        return f;
+    };
+    dialog->setValidator([=] { return current().canSave(); });
+    connect(dialog, &FormDialog::confirmed, this,
+            [this, current] { QCoro::connect(_saveLabour(current().toLabour()), this, [] {}); });
+    dialog->open();
+    return dialog;
+}
