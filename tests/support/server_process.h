@@ -309,12 +309,13 @@ private:
             m_process.reset();
             return false;
         }
+        const qsizetype from = m_stdout.size(); // earlier runs' output stays, but is not this run's
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < readyTimeoutMs) {
             m_process->waitForReadyRead(200);
             drain();
-            const qsizetype at = m_stdout.indexOf("listening on http://");
+            const qsizetype at = m_stdout.indexOf("listening on http://", from);
             if (at >= 0) {
                 const qsizetype end = m_stdout.indexOf('\n', at);
                 if (end > at) {
