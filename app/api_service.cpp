@@ -440,8 +440,11 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
     result.status = reply.status;
     result.error = reply.error;
     if (reply.replied && reply.status == 200) {
-        const net::ParsedJson parsed = co_await QtConcurrent::run(
-            [body = reply.body, type = reply.contentType] { return net::parseJsonBody(body, type); });
+        const QByteArray body = reply.body;
+        const QByteArray type = reply.contentType;
+        QFuture<net::ParsedJson> parsing =
+            QtConcurrent::run([body, type] { return net::parseJsonBody(body, type); });
+        const net::ParsedJson parsed = co_await parsing;
         result.jsonOk = parsed.ok;
         result.json = parsed.value;
         result.error = parsed.error;

@@ -1,5 +1,7 @@
 #include "datas.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <optional>
 
 #include <QUrl>

@@ -59,6 +59,18 @@ bool isTransportError(QNetworkReply::NetworkError error)
                && error <= QNetworkReply::UnknownProxyError);
 }
 
+// A body shorter than its announced length: the connection ended mid-reply.
+bool isTruncated(QNetworkReply *reply)
+{
+    // A compressed body is announced by its compressed length; Qt hands it
+    // over decompressed, so the two cannot be compared.
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && reply->bytesAvailable() < length.toLongLong();
+}
+
 } // namespace
 
 QCoro::Task<HttpReply> send(HttpRequest request)
@@ -112,6 +124,8 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         out.error = QStringLiteral("no reply within %1 ms").arg(request.deadlineMs);
     } else if (!status.isValid() || isTransportError(reply->error())) {
         out.error = reply->errorString();
+    } else if (isTruncated(reply)) {
+        out.error = QStringLiteral("the connection closed before the whole reply arrived");
     } else {
         out.replied = true;
         out.status = status.toInt();

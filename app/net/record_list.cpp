@@ -21,11 +21,10 @@ std::optional<QList<QJsonObject>> rowsFromJsonBody(const QByteArray &body, const
     return rows;
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(QByteArray body, QByteArray contentType)
+QFuture<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(const QByteArray &body,
+                                                                 const QByteArray &contentType)
 {
-    co_return co_await QtConcurrent::run([body = std::move(body), contentType = std::move(contentType)] {
-        return rowsFromJsonBody(body, contentType);
-    });
+    return QtConcurrent::run([body, contentType] { return rowsFromJsonBody(body, contentType); });
 }
 
 } // namespace net

@@ -13,8 +13,7 @@
 #include <QList>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTask>
+#include <QFuture>
 
 namespace net {
 
@@ -39,21 +38,23 @@ std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const Q
     return recordsFromRows<Record>(*rows);
 }
 
-// The same on the thread pool, awaited.
-QCoro::Task<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(QByteArray body, QByteArray contentType);
+// The same on the thread pool: await the future (co_await of a QFuture).
+// Plain functions rather than coroutines, so that the bodies are captured by
+// value exactly once.
+QFuture<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(const QByteArray &body,
+                                                                 const QByteArray &contentType);
 
 template<typename Record>
-QCoro::Task<std::optional<QList<Record>>> recordsFromJsonBodyAsync(QByteArray body, QByteArray contentType)
+QFuture<std::optional<QList<Record>>> recordsFromJsonBodyAsync(const QByteArray &body,
+                                                               const QByteArray &contentType)
 {
-    co_return co_await QtConcurrent::run([body = std::move(body), contentType = std::move(contentType)] {
-        return recordsFromJsonBody<Record>(body, contentType);
-    });
+    return QtConcurrent::run([body, contentType] { return recordsFromJsonBody<Record>(body, contentType); });
 }
 
 template<typename Record>
-QCoro::Task<QList<Record>> recordsFromRowsAsync(QList<QJsonObject> rows)
+QFuture<QList<Record>> recordsFromRowsAsync(const QList<QJsonObject> &rows)
 {
-    co_return co_await QtConcurrent::run([rows = std::move(rows)] { return recordsFromRows<Record>(rows); });
+    return QtConcurrent::run([rows] { return recordsFromRows<Record>(rows); });
 }
 
 } // namespace net
