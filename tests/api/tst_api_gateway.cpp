@@ -15,7 +15,6 @@
 #include "sql_literal_reader.h"
 
 using Response = ScriptableHttpServer::Response;
-Q_DECLARE_METATYPE(ScriptableHttpServer::Response)
 
 namespace {
 
