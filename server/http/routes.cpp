@@ -1,5 +1,6 @@
 #include "http/routes.h"
 
+#include "http/form_body.h"
 #include "http/http_reply.h"
 #include "repo/record_schema.h"
 #include "service/accounting_service.h"
@@ -13,7 +14,6 @@
 #include "service/payroll_service.h"
 #include "service/record_service.h"
 
-#include <QStringDecoder>
 
 using httplib::Request;
 using httplib::Response;
@@ -63,17 +63,22 @@ JsonInput body(const Request &req)
     return JsonInput::parse(req.body);
 }
 
-// The gateway's form field, which must be valid UTF-8.
-QString coder(const Request &req)
+// The gateway's form field "coder". The body is read here rather than by the
+// HTTP library, whose own form parsing stops at 8 KiB; the 1 MiB body limit
+// still applies.
+QString coder(const httplib::ContentReader &reader)
 {
-    if (!req.has_param("coder"))
+    std::string body;
+    const bool complete = reader([&body](const char *data, size_t length) {
+        body.append(data, length);
+        return true;
+    });
+    if (!complete)
+        throw ApiError(413, QStringLiteral("request body too large or incomplete"));
+    const auto field = formField(QByteArray::fromStdString(body), "coder");
+    if (!field)
         throw ApiError(400, QStringLiteral("missing form field \"coder\""));
-    const std::string raw = req.get_param_value("coder");
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(raw.data(), qsizetype(raw.size())));
-    if (decoder.hasError())
-        throw ApiError(400, QStringLiteral("form field \"coder\" is not valid UTF-8"));
-    return text;
+    return *field;
 }
 
 } // namespace
@@ -135,10 +140,12 @@ void Routes::install(httplib::Server &server)
     server.Post("/api/crm/quotations", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.crm.createQuotation(headerDataId(req), body(req))); }));
 
     // The SQL gateway.
-    server.Post("/backend/getdata.php", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.gateway.rows(coder(req))); }));
-    server.Post("/backend/getdatasid.php", reply::guarded([&s](const Request &req, Response &res) {
-        reply::text(res, QString::number(s.gateway.insert(coder(req))));
-    }));
+    server.Post("/backend/getdata.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
+        reply::guarded([&](const Request &, Response &out) { reply::json(out, s.gateway.rows(coder(reader))); })(req, res);
+    });
+    server.Post("/backend/getdatasid.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
+        reply::guarded([&](const Request &, Response &out) { reply::text(out, QString::number(s.gateway.insert(coder(reader)))); })(req, res);
+    });
 
     // Whatever no route answered: unknown paths, oversized bodies, …
     server.set_error_handler([](const Request &req, Response &res) {

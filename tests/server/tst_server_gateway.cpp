@@ -131,6 +131,12 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     QCOMPARE(labour.status, 200);
     QVERIFY2(labour.body.trimmed().toLongLong() > 0, labour.body.constData());
     QCOMPARE(count("labours"), 4);
+    // A long text still fits: the body limit is 1 MiB, not the form parser's 8 KiB.
+    const QString notes(20000, QLatin1Char('n'));
+    QString longWorker = worker;
+    longWorker.replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '%1')").arg(notes));
+    QCOMPARE(m_server->gateway("getdatasid.php", withCompany(longWorker)).status, 200);
+    QCOMPARE(m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject().value("notes").toString(), notes);
     // Numbers as the client may write them: exponent, negative.
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(clientInsert(
                                    "'Exp Co', '', '', '', '', '', '', 'Muscat', 'Net 30', 1e+06, -12.5, 'Active'"))).status, 200);
