@@ -143,7 +143,8 @@ int main(int argc, char **argv)
     server.set_payload_max_length(1024 * 1024);
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
-    server.set_keep_alive_timeout(5);
+    // An idle kept-alive connection holds a worker thread: keep that short.
+    server.set_keep_alive_timeout(2);
     server.set_keep_alive_max_count(100);
     server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
         // Method, path and status only: no query string, header or body.

@@ -118,14 +118,20 @@ QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscod
         throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
     const QString hash = m_hasher.hash(password);
 
-    Transaction tx(db, m_database.dialect());
-    UserRepository users(db);
-    if (users.emailTaken(email))
-        throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
-    const QString dataId = newDataId();
-    const qint64 companyId = CompanyRepository(db).create(dataId, company, randomDigits(6));
-    users.create(companyId, email, hash, first.isEmpty() ? QStringLiteral("Admin") : first, last, mobile, 1);
-    tx.commit();
+    try {
+        Transaction tx(db, m_database.dialect());
+        UserRepository users(db);
+        if (users.emailTaken(email))
+            throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
+        const qint64 companyId = CompanyRepository(db).create(newDataId(), company, randomDigits(6));
+        users.create(companyId, email, hash, first.isEmpty() ? QStringLiteral("Admin") : first, last, mobile, 1);
+        tx.commit();
+    } catch (const StorageError &) {
+        // Another server registered the same e-mail at the same moment.
+        if (UserRepository(db).emailTaken(email))
+            throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));
+        throw;
+    }
 
     const auto account = UserRepository(db).findByEmail(email);
     if (!account)
