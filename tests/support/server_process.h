@@ -116,6 +116,18 @@ public:
         start(readyTimeoutMs);
     }
 
+    // A second server on this server's database (several servers behind one
+    // load balancer). It does not remove the database when it goes.
+    std::unique_ptr<ServerProcess> another(const QStringList &extraArguments = {}, int readyTimeoutMs = 90000) const
+    {
+        std::unique_ptr<ServerProcess> twin(new ServerProcess(SharedDatabase{}));
+        twin->m_databaseUrl = m_databaseUrl;
+        twin->m_databaseFile = m_databaseFile;
+        twin->m_arguments = extraArguments;
+        twin->start(readyTimeoutMs);
+        return twin;
+    }
+
     ~ServerProcess()
     {
         stop();
@@ -246,6 +258,9 @@ public:
     }
 
 private:
+    struct SharedDatabase {};
+    explicit ServerProcess(SharedDatabase) {}
+
     static QString serverProgram()
     {
         const QString dir = qEnvironmentVariable("CREWMARK_BIN_DIR");
