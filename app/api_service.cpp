@@ -13,10 +13,10 @@
 #include "datas.h"
 #include "global.h"
 #include "models/record_fields.h"
+#include "net/gateway_statements.h"
 #include "net/http_client.h"
 #include "net/record_list.h"
 #include "net/reply_decoding.h"
-#include "net/sql_literal.h"
 
 namespace {
 
@@ -126,38 +126,11 @@ QCoro::Task<QList<Record>> collectionWithGatewayFallback(QString resource)
     std::optional<QList<Record>> records = co_await restCollection<Record>(resource);
     if (records)
         co_return *records;
-    const std::optional<QString> table = net::companyTable(global::dataId, resource);
-    if (!table)
+    const std::optional<QString> select = statements::newestFirst(global::dataId, resource);
+    if (!select)
         co_return QList<Record>{};
-    const QList<Row> rows = co_await datas::fetchRows(QStringLiteral("SELECT * FROM ") + *table
-                                                      + QStringLiteral(" ORDER BY id DESC"));
+    const QList<Row> rows = co_await datas::fetchRows(*select);
     co_return co_await net::recordsFromRowsAsync<Record>(rows);
-}
-
-// One column of a gateway insert: its name and its SQL value.
-struct InsertColumn {
-    const char *name;
-    std::optional<QString> value;
-};
-
-QString textValue(const QString &text) { return net::sqlString(text); }
-
-// "INSERT INTO `Dtable` (a, b) VALUES ('x', 1)", or nothing when the data id
-// or a number cannot be written.
-std::optional<QString> insertStatement(const QString &table, const QList<InsertColumn> &columns)
-{
-    const std::optional<QString> name = net::companyTable(global::dataId, table);
-    if (!name)
-        return std::nullopt;
-    QStringList names, values;
-    for (const InsertColumn &c : columns) {
-        if (!c.value)
-            return std::nullopt;
-        names.append(QLatin1StringView(c.name));
-        values.append(*c.value);
-    }
-    return QStringLiteral("INSERT INTO ") + *name + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + u')';
 }
 
 // POST of a record's JSON; on a reply, true for 200. Without any reply, the
@@ -217,9 +190,8 @@ QVariantMap dashboardSummary(int totalLabours, int deployedLabours, int availabl
 QCoro::Task<QVariantMap> countedDashboardSummary()
 {
     int total = 0, deployed = 0, available = 0, clients = 0;
-    if (const auto workers = net::companyTable(global::dataId, QStringLiteral("labours"))) {
-        const QList<Row> rows = co_await datas::fetchRows(
-            QStringLiteral("SELECT status, COUNT(*) as c FROM ") + *workers + QStringLiteral(" GROUP BY status"));
+    if (const std::optional<QString> byStatus = statements::workersByStatus(global::dataId)) {
+        const QList<Row> rows = co_await datas::fetchRows(*byStatus);
         for (const Row &row : rows) {
             const int c = fields::integer(row.value(QStringLiteral("c")));
             const QJsonValue status = row.value(QStringLiteral("status"));
@@ -230,9 +202,8 @@ QCoro::Task<QVariantMap> countedDashboardSummary()
             total += c;
         }
     }
-    if (const auto table = net::companyTable(global::dataId, QStringLiteral("clients"))) {
-        const QList<Row> rows =
-            co_await datas::fetchRows(QStringLiteral("SELECT COUNT(*) as c FROM ") + *table);
+    if (const std::optional<QString> count = statements::clientCount(global::dataId)) {
+        const QList<Row> rows = co_await datas::fetchRows(*count);
         if (!rows.isEmpty())
             clients = global::intParse(rows.first().value(QStringLiteral("c")).toVariant());
     }
@@ -275,10 +246,7 @@ QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
     }
 
     // The gateway path.
-    const QString sql = QStringLiteral("SELECT * FROM registrationdata WHERE LOWER(emailid) = LOWER(")
-                        + net::sqlString(email) + QStringLiteral(") AND password = ")
-                        + net::sqlString(password);
-    const datas::Reply rows = co_await datas::datas(sql);
+    const datas::Reply rows = co_await datas::datas(statements::signIn(email, password));
     if (rows.status != 200)
         co_return failure(kInvalidCredentials);
     const net::ParsedJson parsed = net::parseJsonBody(rows.body, rows.contentType);
@@ -374,46 +342,14 @@ QCoro::Task<QList<Timesheet>> ApiService::getTimesheets()
 
 QCoro::Task<bool> ApiService::saveClient(Client client)
 {
-    const std::optional<QString> insert = insertStatement(QStringLiteral("clients"), {
-        {"company_name", textValue(client.company_name)},
-        {"client_code", textValue(client.client_code)},
-        {"contact_person", textValue(client.contact_person)},
-        {"email", textValue(client.email)},
-        {"phone", textValue(client.phone)},
-        {"cr_tax_number", textValue(client.cr_tax_number)},
-        {"address", textValue(client.address)},
-        {"city", textValue(client.city)},
-        {"payment_terms", textValue(client.payment_terms)},
-        {"credit_limit", net::sqlNumber(client.credit_limit)},
-        {"balance_due", net::sqlNumber(client.balance_due)},
-        {"status", textValue(client.status)},
-    });
-    co_return co_await saveRecord(QStringLiteral("clients"), client.toJson().toJson(), insert);
+    co_return co_await saveRecord(QStringLiteral("clients"), client.toJson().toJson(),
+                                  statements::insertClient(global::dataId, client));
 }
 
 QCoro::Task<bool> ApiService::saveLabour(Labour labour)
 {
-    const std::optional<QString> insert = insertStatement(QStringLiteral("labours"), {
-        {"badge_no", textValue(labour.badge_no)},
-        {"first_name", textValue(labour.first_name)},
-        {"last_name", textValue(labour.last_name)},
-        {"nationality", textValue(labour.nationality)},
-        {"trade_name", textValue(labour.trade_name)},
-        {"skill_level", textValue(labour.skill_level)},
-        {"mobile", textValue(labour.mobile)},
-        {"passport_no", textValue(labour.passport_no)},
-        {"passport_expiry", textValue(labour.passport_expiry)},
-        {"national_id", textValue(labour.national_id)},
-        {"id_expiry", textValue(labour.id_expiry)},
-        {"visa_status", textValue(labour.visa_status)},
-        {"visa_expiry", textValue(labour.visa_expiry)},
-        {"hourly_cost_rate", net::sqlNumber(labour.hourly_cost_rate)},
-        {"hourly_billing_rate", net::sqlNumber(labour.hourly_billing_rate)},
-        {"camp_location", textValue(labour.camp_location)},
-        {"status", textValue(labour.status)},
-        {"notes", textValue(labour.notes)},
-    });
-    co_return co_await saveRecord(QStringLiteral("labours"), labour.toJson().toJson(), insert);
+    co_return co_await saveRecord(QStringLiteral("labours"), labour.toJson().toJson(),
+                                  statements::insertLabour(global::dataId, labour));
 }
 
 QCoro::Task<QVariantMap> ApiService::getDashboardSummary()

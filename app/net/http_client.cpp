@@ -107,6 +107,7 @@ QCoro::Task<HttpReply> send(HttpRequest request)
     if (request.deadlineMs > 0) {
         deadline = new QTimer(reply);
         deadline->setSingleShot(true);
+        deadline->setTimerType(Qt::PreciseTimer);   // a coarse timer may fire 5 % early
         QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
             *timedOut = true;
             reply->abort();
