@@ -1,12 +1,310 @@
 #include "screens/main_shell.h"
 
+#include "global.h"
+#include "root/navigator.h"
+#include "screens/login_screen.h"
+#include "screens/module_factory.h"
+#include "theme/app_theme.h"
+#include "ui/icon_font.h"
+#include "ui/menu_row.h"
+#include "ui/navigation_button.h"
+#include "ui/theme_chip.h"
+#include "ui/theme_selector_dialog.h"
+#include "ui/tint.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+// The bottom bar's own five entries; entry i selects module i.
+const QList<NavigationItem> &bottomBarItems()
+{
+    static const QList<NavigationItem> items = {
+        {QStringLiteral("dashboard"), QStringLiteral("Home")},
+        {QStringLiteral("badge"), QStringLiteral("Workers")},
+        {QStringLiteral("assignment_turned_in"), QStringLiteral("Deploy")},
+        {QStringLiteral("access_time"), QStringLiteral("Hours")},
+        {QStringLiteral("account_balance_wallet"), QStringLiteral("Accounts")},
+    };
+    return items;
+}
+
+QString roleLabel(int userType)
+{
+    return userType == 1 ? QStringLiteral("Owner / Admin") : QStringLiteral("Manager");
+}
+
+QString avatarLetter(const QString &userName)
+{
+    return userName.isEmpty() ? QStringLiteral("V") : userName.left(1).toUpper();
+}
+
+const QString kPanelStyle = QStringLiteral("background-color: #131F3D;");
+
+} // namespace
 
 MainShell::MainShell(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Varnel Crewmark"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    setObjectName(QStringLiteral("mainShell"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildHeader());
+
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(buildSideList());
+    m_moduleArea = new QWidget(this);
+    m_moduleArea->setObjectName(QStringLiteral("moduleArea"));
+    m_moduleLayout = new QVBoxLayout(m_moduleArea);
+    m_moduleLayout->setContentsMargins(0, 0, 0, 0);
+    middle->addWidget(m_moduleArea, 1);
+    outer->addLayout(middle, 1);
+    outer->addWidget(buildBottomBar());
+
+    buildAvatarMenu();
+    m_screen = createModuleScreen(0, m_moduleArea);
+    m_moduleLayout->addWidget(m_screen);
+    refreshHeader();
+    refreshNavigation();
+    applyLayout();
+}
+
+QWidget *MainShell::buildHeader()
+{
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("shellHeader"));
+    header->setProperty("themeRole", QStringLiteral("header"));
+    header->setFixedHeight(64);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(12);
+
+    auto *badge = new QLabel(IconFont::glyph(QStringLiteral("groups")), header);
+    badge->setFont(IconFont::font(22));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(38, 38);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: white; border-radius: 10px; border: none;"
+                                        " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #FF7043, stop:1 #FF5722); }"));
+    row->addWidget(badge);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("shellTitle"));
+    m_title->setProperty("themeRole", QStringLiteral("headerTitle"));
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(QStringLiteral("shellSubtitle"));
+    m_subtitle->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));
+    texts->addStretch(1);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+
+    m_themeChip = new ThemeChip(header);
+    connect(m_themeChip, &QAbstractButton::clicked, this, &MainShell::_showThemeSelectorDialog);
+    row->addWidget(m_themeChip);
+
+    const QColor amber = AppTheme::warning();
+    m_visaBadge = new QPushButton(QStringLiteral("2 Visas Expiring Soon"), header);
+    m_visaBadge->setObjectName(QStringLiteral("visaBadge"));
+    m_visaBadge->setIcon(IconFont::icon(QStringLiteral("warning_amber"), amber));
+    m_visaBadge->setIconSize(QSize(16, 16));
+    m_visaBadge->setCursor(Qt::PointingHandCursor);
+    m_visaBadge->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3;"
+                                              " border-radius: 15px; padding: 5px 12px; font-size: 12px; font-weight: 600; }"
+                                              "QPushButton:hover { background-color: %4; }")
+                                   .arg(amber.name(), withOpacity(amber, 0.12).name(QColor::HexArgb),
+                                        withOpacity(amber, 0.30).name(QColor::HexArgb),
+                                        withOpacity(amber, 0.20).name(QColor::HexArgb)));
+    connect(m_visaBadge, &QPushButton::clicked, this, [this] { _onSelect(9); });
+    row->addWidget(m_visaBadge);
+
+    m_avatar = new QToolButton(header);
+    m_avatar->setObjectName(QStringLiteral("avatar"));
+    m_avatar->setFixedSize(36, 36);
+    m_avatar->setCursor(Qt::PointingHandCursor);
+    m_avatar->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; font-size: 15px; border-radius: 18px;"
+                                           " border: none; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
+                                           " stop:0 #FF7043, stop:1 #FF5722); }"
+                                           "QToolButton::menu-indicator { image: none; width: 0; }"));
+    connect(m_avatar, &QToolButton::clicked, this, [this] {
+        m_menu->popup(m_avatar->mapToGlobal(QPoint(m_avatar->width() - m_menu->sizeHint().width(), m_avatar->height() + 6)));
+    });
+    row->addWidget(m_avatar);
+    return header;
+}
+
+void MainShell::buildAvatarMenu()
+{
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("avatarMenu"));
+
+    // The user, shown and never chosen.
+    auto *who = new QWidgetAction(m_menu);
+    m_menuName = new QLabel(m_menu);
+    m_menuName->setObjectName(QStringLiteral("avatarMenuUser"));
+    m_menuName->setContentsMargins(16, 10, 16, 8);
+    m_menuName->setTextFormat(Qt::RichText);
+    who->setDefaultWidget(m_menuName);
+    who->setEnabled(false);
+    m_menu->addAction(who);
+    m_menu->addSeparator();
+
+    const QColor text = AppTheme::current().onSurface;
+    MenuRow::add(m_menu, QStringLiteral("palette"), QStringLiteral("Change Theme"), text, QStringLiteral("theme"));
+    MenuRow::add(m_menu, QStringLiteral("settings"), QStringLiteral("Agency Settings"), text, QStringLiteral("settings"));
+    MenuRow::add(m_menu, QStringLiteral("logout"), QStringLiteral("Sign Out"), AppTheme::critical(), QStringLiteral("logout"));
+    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { _onMenuChoice(action->data().toString()); });
+}
+
+QFrame *MainShell::buildSideList()
+{
+    m_sidePanel = new QFrame(this);
+    m_sidePanel->setObjectName(QStringLiteral("sideList"));
+    m_sidePanel->setFixedWidth(kSideListWidth);
+    m_sidePanel->setAttribute(Qt::WA_StyledBackground);
+    m_sidePanel->setStyleSheet(QStringLiteral("#sideList { background-color: #131F3D; border: none;"
+                                              " border-right: 1px solid #1E325C; }"));
+    auto *column = new QVBoxLayout(m_sidePanel);
+    column->setContentsMargins(0, 12, 1, 12);
+    column->setSpacing(2);
+    const QList<NavigationItem> &items = moduleNavigationItems();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new NavigationButton(items[i], NavigationButton::Shape::SideRow, m_sidePanel);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { _onSelect(i); });
+        column->addWidget(button);
+        m_sideButtons.append(button);
+    }
+    column->addStretch(1);
+    return m_sidePanel;
+}
+
+QFrame *MainShell::buildBottomBar()
+{
+    m_bottomBar = new QFrame(this);
+    m_bottomBar->setObjectName(QStringLiteral("bottomBar"));
+    m_bottomBar->setAttribute(Qt::WA_StyledBackground);
+    m_bottomBar->setStyleSheet(QStringLiteral("#bottomBar { ") + kPanelStyle + QStringLiteral(" border: none;"
+                                                                                            " border-top: 1px solid #1E325C; }"));
+    auto *row = new QHBoxLayout(m_bottomBar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(0);
+    const QList<NavigationItem> &items = bottomBarItems();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new NavigationButton(items[i], NavigationButton::Shape::BottomTab, m_bottomBar);
+        connect(button, &QAbstractButton::clicked, this, [this, i] { _onSelect(i); });
+        row->addWidget(button);
+        m_bottomButtons.append(button);
+    }
+    return m_bottomBar;
+}
+
+QString MainShell::titleText() const
+{
+    return m_title->text();
+}
+
+QString MainShell::subtitleText() const
+{
+    return m_subtitle->text();
+}
+
+int MainShell::bottomBarHighlight() const
+{
+    return m_selectedIndex < 5 ? m_selectedIndex : 0;
+}
+
+void MainShell::refreshHeader()
+{
+    m_title->setText(global::userCompany.isEmpty() ? QStringLiteral("Varnel Crewmark") : global::userCompany);
+    m_subtitle->setText(QStringLiteral("Company ID: ") + global::dataId + QStringLiteral(" • Role: ")
+                        + roleLabel(global::userType));
+    m_avatar->setText(avatarLetter(global::userName));
+    m_avatar->setToolTip(global::userName.isEmpty() ? global::userEmail : global::userName);
+    m_menuName->setText(QStringLiteral("<div style='font-weight:bold; font-size:14px;'>%1</div>"
+                                       "<div style='font-size:11px; color:#94A3B8;'>%2</div>")
+                            .arg(global::userName.toHtmlEscaped(), global::userEmail.toHtmlEscaped()));
+}
+
+void MainShell::refreshNavigation()
+{
+    for (int i = 0; i < m_sideButtons.size(); ++i)
+        m_sideButtons[i]->setMarked(i == m_selectedIndex);
+    for (int i = 0; i < m_bottomButtons.size(); ++i)
+        m_bottomButtons[i]->setMarked(i == bottomBarHighlight());
+}
+
+void MainShell::applyLayout()
+{
+    m_wide = width() >= kWideFrom;
+    m_sidePanel->setVisible(m_wide);
+    m_bottomBar->setVisible(!m_wide);
+}
+
+void MainShell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyLayout();
+}
+
+void MainShell::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshHeader();
+    applyLayout();
+}
+
+void MainShell::_onSelect(int index)
+{
+    if (index < 0 || index >= kModuleCount)
+        return;
+    if (index == m_selectedIndex && m_screen)
+        return; // already shown: nothing changes
+    m_selectedIndex = index;
+    if (m_screen) {
+        m_moduleLayout->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater(); // the caller may be a slot of the screen that goes
+    }
+    m_screen = createModuleScreen(index, m_moduleArea);
+    m_moduleLayout->addWidget(m_screen);
+    m_screen->show();
+    refreshHeader();
+    refreshNavigation();
+}
+
+void MainShell::_onMenuChoice(const QString &value)
+{
+    if (value == QLatin1String("logout"))
+        QCoro::connect(_handleLogout(), this, [] {});
+    else if (value == QLatin1String("settings"))
+        _onSelect(10);
+    else if (value == QLatin1String("theme"))
+        _showThemeSelectorDialog();
+}
+
+void MainShell::_showThemeSelectorDialog()
+{
+    (new ThemeSelectorDialog(this))->open();
+}
+
+QCoro::Task<> MainShell::_handleLogout()
+{
+    QPointer self(this);
+    co_await global::clearUserSession();
+    if (!self || !isVisible())
+        co_return;
+    if (Navigator *nav = Navigator::of(this))
+        nav->replaceAll(new LoginScreen());
 }

@@ -1,0 +1,35 @@
+#include "screens/module_factory.h"
+
+#include "ui/module_page.h"
+
+const QList<NavigationItem> &moduleNavigationItems()
+{
+    static const QList<NavigationItem> items = {
+        {QStringLiteral("dashboard"), QStringLiteral("Dashboard")},
+        {QStringLiteral("handshake"), QStringLiteral("CRM & Sales")},
+        {QStringLiteral("badge"), QStringLiteral("Workforce")},
+        {QStringLiteral("apartment"), QStringLiteral("Clients")},
+        {QStringLiteral("assignment_turned_in"), QStringLiteral("Deployments")},
+        {QStringLiteral("access_time"), QStringLiteral("Timesheets")},
+        {QStringLiteral("receipt_long"), QStringLiteral("Invoices")},
+        {QStringLiteral("payments"), QStringLiteral("WPS Payroll")},
+        {QStringLiteral("account_balance_wallet"), QStringLiteral("Accounting")},
+        {QStringLiteral("radar"), QStringLiteral("Visa Radar")},
+        {QStringLiteral("settings"), QStringLiteral("Settings")},
+    };
+    return items;
+}
+
+QWidget *createModuleScreen(int index, QWidget *parent)
+{
+    if (index < 0 || index >= kModuleCount)
+        index = 0;
+    QWidget *screen = nullptr;
+    switch (index) {
+    default:
+        screen = new ModulePage(moduleNavigationItems().at(index).label, {}, parent);
+        break;
+    }
+    screen->setProperty("moduleIndex", index);
+    return screen;
+}

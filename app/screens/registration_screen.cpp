@@ -1,0 +1,203 @@
+#include "screens/registration_screen.h"
+
+#include "api_service.h"
+#include "core/installation_settings.h"
+#include "global.h"
+#include "root/navigator.h"
+#include "screens/main_shell.h"
+#include "theme/app_theme.h"
+#include "ui/busy_button.h"
+#include "ui/card_scroller.h"
+#include "ui/icon_font.h"
+#include "ui/message_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label above its field, as one column.
+QWidget *labelled(const QString &label, QLineEdit *field, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto *caption = new QLabel(label, box);
+    caption->setObjectName(QStringLiteral("fieldLabel"));
+    QFont f = caption->font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    caption->setFont(f);
+    caption->setBuddy(field);
+    field->setParent(box);
+    field->setAccessibleName(label);
+    v->addWidget(caption);
+    v->addWidget(field);
+    return box;
+}
+
+} // namespace
+
+RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("registrationScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Title bar with the back control.
+    auto *bar = new QFrame(this);
+    bar->setProperty("themeRole", QStringLiteral("header"));
+    bar->setFixedHeight(56);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 0, 16, 0);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("Back"));
+    back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), AppTheme::current().headerIcon));
+    back->setIconSize(QSize(22, 22));
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (Navigator *nav = Navigator::of(this))
+            nav->pop();
+    });
+    barRow->addWidget(back);
+    auto *barTitle = new QLabel(QStringLiteral("Create Company Account"), bar);
+    barTitle->setProperty("themeRole", QStringLiteral("headerTitle"));
+    barRow->addWidget(barTitle, 1);
+    outer->addWidget(bar);
+
+    m_scroll = new CardScroller([](int width) { return qMin(500, width - 48); }, this);
+    outer->addWidget(m_scroll, 1);
+    QFrame *cardFrame = m_scroll->card();
+    QVBoxLayout *card = m_scroll->cardLayout();
+    card->setSpacing(12);
+
+    auto *heading = new QLabel(QStringLiteral("Create Company Account"), cardFrame);
+    QFont hf = heading->font();
+    hf.setPixelSize(22);
+    hf.setWeight(QFont::Bold);
+    heading->setFont(hf);
+    card->addWidget(heading);
+    auto *intro = new QLabel(QStringLiteral("Enter company credentials and authorization passcode to set up workspace."),
+                             cardFrame);
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("color: #94A3B8;"));
+    card->addWidget(intro);
+    card->addSpacing(6);
+
+    m_firstName = new QLineEdit;
+    m_firstName->setObjectName(QStringLiteral("firstNameField"));
+    m_lastName = new QLineEdit;
+    m_lastName->setObjectName(QStringLiteral("lastNameField"));
+    auto *names = new QHBoxLayout;
+    names->setSpacing(12);
+    names->addWidget(labelled(QStringLiteral("First Name"), m_firstName, cardFrame), 1);
+    names->addWidget(labelled(QStringLiteral("Last Name"), m_lastName, cardFrame), 1);
+    card->addLayout(names);
+
+    m_company = new QLineEdit;
+    m_company->setObjectName(QStringLiteral("companyField"));
+    card->addWidget(labelled(QStringLiteral("Company Name *"), m_company, cardFrame));
+    m_email = new QLineEdit;
+    m_email->setObjectName(QStringLiteral("workEmailField"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    card->addWidget(labelled(QStringLiteral("Work Email *"), m_email, cardFrame));
+    m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setEchoMode(QLineEdit::Password);
+    card->addWidget(labelled(QStringLiteral("Password *"), m_password, cardFrame));
+    m_passcode = new QLineEdit;
+    m_passcode->setObjectName(QStringLiteral("passcodeField"));
+    m_passcode->setEchoMode(QLineEdit::Password);
+    card->addWidget(labelled(QStringLiteral("Internal Passcode *"), m_passcode, cardFrame));
+    m_phone = new QLineEdit;
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    card->addWidget(labelled(QStringLiteral("Phone / Mobile Number"), m_phone, cardFrame));
+    card->addSpacing(8);
+
+    m_create = new BusyButton(QStringLiteral("Create Company Account"), cardFrame);
+    m_create->setObjectName(QStringLiteral("createAccountButton"));
+    m_create->setMinimumHeight(48);
+    connect(m_create, &QPushButton::clicked, this, [this] { QCoro::connect(_handleRegister(), this, [] {}); });
+    card->addWidget(m_create);
+
+    auto *footer = new QLabel(InstallationSettings::instance().inquiriesLine(), cardFrame);
+    footer->setObjectName(QStringLiteral("inquiriesLine"));
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setWordWrap(true);
+    footer->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
+    card->addWidget(footer);
+}
+
+void RegistrationScreen::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_create->setBusy(busy);
+}
+
+void RegistrationScreen::showMessage(const QString &text)
+{
+    MessageBar::show(this, text, MessageBar::Style::Error);
+}
+
+QCoro::Task<> RegistrationScreen::_handleRegister()
+{
+    if (m_busy)
+        co_return;
+    const QString email = m_email->text().trimmed();
+    const QString password = m_password->text().trimmed();
+    const QString company = m_company->text().trimmed();
+    const QString passcode = m_passcode->text().trimmed();
+    if (email.isEmpty() || password.isEmpty() || company.isEmpty() || passcode.isEmpty()) {
+        showMessage(QStringLiteral("Please fill all required fields."));
+        co_return;
+    }
+    if (passcode != global::registrationPasscode) {
+        showMessage(QStringLiteral("Invalid internal security passcode. Company setup denied."));
+        co_return;
+    }
+
+    QPointer self(this);
+    setBusy(true);
+    const QString first = m_firstName->text().trimmed();
+    const QVariantMap result = co_await ApiService::registerCompany(
+        company, email, first.isEmpty() ? QStringLiteral("Admin") : first, m_lastName->text().trimmed(),
+        m_phone->text().trimmed(), password);
+    if (!self)
+        co_return;
+    setBusy(false);
+
+    const QVariant success = result.value(QStringLiteral("success"));
+    if (success.typeId() == QMetaType::Bool && success.toBool()) {
+        if (isVisible()) {
+            if (Navigator *nav = Navigator::of(this))
+                nav->replaceAll(new MainShell());
+        }
+        co_return;
+    }
+    if (!isVisible())
+        co_return;
+    const QString message = result.value(QStringLiteral("message")).toString();
+    showMessage(message.isEmpty() ? QStringLiteral("Registration failed.") : message);
+}
+
+void RegistrationScreen::resizeEvent(QResizeEvent *)
+{
+    m_scroll->placeCard();
+}
+
+void RegistrationScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::current().windowBackground);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Shared set-up of the screen tests: a private settings folder, a navigation
+// history hosted in a top-level window, and reading the message bar.
+
+#include "global.h"
+#include "root/navigator.h"
+#include "ui/message_bar.h"
+
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+namespace screen_test {
+
+// Before anything touches the saved settings: never the user's real folder.
+inline void isolateSettings()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+// A session of a signed-in demo owner (no server contact needed by the shell).
+inline void signInAs(const QString &name, const QString &company, const QString &dataId, int userType,
+                     const QString &email = QStringLiteral("owner@agency.example"))
+{
+    global::userName = name;
+    global::userCompany = company;
+    global::dataId = dataId;
+    global::userType = userType;
+    global::userEmail = email;
+}
+
+// A window holding a navigation history with `first` as its only screen.
+inline std::unique_ptr<Navigator> host(QWidget *first, QSize size = {1280, 720})
+{
+    auto nav = std::make_unique<Navigator>();
+    nav->resize(size);
+    nav->push(first);
+    nav->show();
+    if (!QTest::qWaitForWindowExposed(nav.get()))
+        qWarning("window not exposed");
+    return nav;
+}
+
+// The text of the message bar showing in `anyWidget`'s window, or empty.
+inline QString messageText(const QWidget *anyWidget)
+{
+    const MessageBar *bar = MessageBar::current(anyWidget);
+    return bar ? bar->text() : QString();
+}
+
+constexpr int kRequestWaitMs = 60000;
+
+} // namespace screen_test

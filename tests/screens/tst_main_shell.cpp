@@ -1,0 +1,327 @@
+#include "screen_fixture.h"
+#include "server_process.h"
+
+#include "screens/login_screen.h"
+#include "screens/main_shell.h"
+#include "screens/module_factory.h"
+#include "theme/app_theme.h"
+#include "ui/icon_font.h"
+#include "ui/navigation_button.h"
+#include "ui/theme_chip.h"
+#include "ui/theme_option_row.h"
+#include "ui/theme_selector_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace screen_test;
+
+namespace {
+int shownModule(const MainShell *shell)
+{
+    return shell->currentModuleScreen() ? shell->currentModuleScreen()->property("moduleIndex").toInt() : -1;
+}
+
+QAction *menuAction(MainShell *shell, const QString &value)
+{
+    for (QAction *a : shell->avatarMenu()->actions()) {
+        if (a->data().toString() == value)
+            return a;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TstMainShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutFollowsWidth();
+    void sideListSelectsEveryModule();
+    void bottomBarMapping_data();
+    void bottomBarMapping();
+    void visaBadgeAndSettingsInNarrowLayout();
+    void freshScreenPerSelectionNoneOnReselection();
+    void headerTexts_data();
+    void headerTexts();
+    void themeChipFollowsNotifier();
+    void avatarMenuEntries();
+    void themeSelectorChoosesAndCloses();
+    void signOutLeavesNoWayBack();
+
+private:
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+void TstMainShell::initTestCase()
+{
+    isolateSettings();
+    m_server = std::make_unique<ServerProcess>(QStringList{QStringLiteral("--demo")});
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->failure()));
+}
+
+void TstMainShell::init()
+{
+    global::resetSessionToInitial();
+    global::serverUrl = m_server->baseUrl();
+    signInAs(QStringLiteral("Demo Owner"), QStringLiteral("Varnel Demo Agency"), QStringLiteral("cmdemo_"), 1,
+             QStringLiteral("demo@varnel-crewmark.om"));
+}
+
+void TstMainShell::cleanup()
+{
+    global::resetSessionToInitial();
+}
+
+void TstMainShell::layoutFollowsWidth()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell, {1000, 720});
+    QVERIFY(shell->isWideLayout());
+    QVERIFY(shell->sideList()->isVisible());
+    QVERIFY(!shell->bottomBar()->isVisible());
+    QCOMPARE(shell->sideList()->width(), MainShell::kSideListWidth);
+
+    shell->_onSelect(6);
+    nav->resize(999, 720);
+    QTRY_VERIFY(!shell->isWideLayout());
+    QVERIFY(!shell->sideList()->isVisible());
+    QVERIFY(shell->bottomBar()->isVisible());
+    QCOMPARE(shell->selectedIndex(), 6); // the selection survives the switch
+
+    nav->resize(1000, 720);
+    QTRY_VERIFY(shell->isWideLayout());
+    QCOMPARE(shell->selectedIndex(), 6);
+}
+
+void TstMainShell::sideListSelectsEveryModule()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    const QStringList labels = {"Dashboard", "CRM & Sales", "Workforce", "Clients", "Deployments", "Timesheets",
+                                "Invoices", "WPS Payroll", "Accounting", "Visa Radar", "Settings"};
+    QCOMPARE(shell->sideListButtons().size(), labels.size());
+    QCOMPARE(shownModule(shell), 0);
+    for (int i = labels.size() - 1; i >= 0; --i) {
+        NavigationButton *row = shell->sideListButtons().at(i);
+        QCOMPARE(row->item().label, labels.at(i));
+        QVERIFY(IconFont::codepoint(row->item().icon) != 0);
+        QTest::mouseClick(row, Qt::LeftButton);
+        QCOMPARE(shell->selectedIndex(), i);
+        QCOMPARE(shownModule(shell), i);
+        for (int j = 0; j < labels.size(); ++j)
+            QCOMPARE(shell->sideListButtons().at(j)->isMarked(), j == i);
+    }
+}
+
+void TstMainShell::bottomBarMapping_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("module");
+    QTest::newRow("Home shows Dashboard") << 0 << "Home" << 0;
+    QTest::newRow("Workers shows CRM & Sales") << 1 << "Workers" << 1;
+    QTest::newRow("Deploy shows Workforce") << 2 << "Deploy" << 2;
+    QTest::newRow("Hours shows Clients") << 3 << "Hours" << 3;
+    QTest::newRow("Accounts shows Deployments") << 4 << "Accounts" << 4;
+}
+
+void TstMainShell::bottomBarMapping()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, label);
+    QFETCH(int, module);
+    auto *shell = new MainShell;
+    auto nav = host(shell, {999, 720});
+    QCOMPARE(shell->bottomBarButtons().size(), 5);
+    if (entry == 0)
+        shell->_onSelect(3); // so that Home has something to change
+    NavigationButton *button = shell->bottomBarButtons().at(entry);
+    QCOMPARE(button->item().label, label);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(shell->selectedIndex(), module);
+    QCOMPARE(shownModule(shell), module);
+    QCOMPARE(shell->currentModuleScreen()->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
+             moduleNavigationItems().at(module).label);
+    for (int j = 0; j < 5; ++j)
+        QCOMPARE(shell->bottomBarButtons().at(j)->isMarked(), j == entry);
+}
+
+void TstMainShell::visaBadgeAndSettingsInNarrowLayout()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell, {800, 720});
+    QCOMPARE(shell->visaBadge()->text(), QStringLiteral("2 Visas Expiring Soon"));
+    QTest::mouseClick(shell->visaBadge(), Qt::LeftButton);
+    QCOMPARE(shell->selectedIndex(), 9);
+    QCOMPARE(shownModule(shell), 9);
+    QCOMPARE(shell->bottomBarHighlight(), 0);
+    QVERIFY(shell->bottomBarButtons().at(0)->isMarked());
+
+    QTest::mouseClick(shell->bottomBarButtons().at(0), Qt::LeftButton);
+    QCOMPARE(shownModule(shell), 0);
+
+    menuAction(shell, QStringLiteral("settings"))->trigger();
+    QCOMPARE(shownModule(shell), 10);
+    QVERIFY(shell->bottomBarButtons().at(0)->isMarked());
+}
+
+void TstMainShell::freshScreenPerSelectionNoneOnReselection()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    QPointer<QWidget> first = shell->currentModuleScreen();
+    QVERIFY(first);
+
+    shell->_onSelect(0); // already shown
+    QCOMPARE(shell->currentModuleScreen(), first.data());
+    QTest::qWait(50);
+    QVERIFY(first);
+
+    shell->_onSelect(2);
+    QPointer<QWidget> workforce = shell->currentModuleScreen();
+    QTRY_VERIFY(!first); // the old screen is gone
+    shell->_onSelect(0);
+    QVERIFY(shell->currentModuleScreen() != nullptr);
+    QTRY_VERIFY(!workforce);
+    QCOMPARE(shownModule(shell), 0);
+    QCOMPARE(shell->findChildren<QWidget *>(QStringLiteral("moduleArea")).size(), 1);
+}
+
+void TstMainShell::headerTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<int>("userType");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("role");
+    QTest::newRow("owner") << "ravi kumar" << "Gulf Manpower" << 1 << "R" << "Gulf Manpower" << "Owner / Admin";
+    QTest::newRow("empty name and company") << "" << "" << 1 << "V" << "Varnel Crewmark" << "Owner / Admin";
+    QTest::newRow("type 0") << "amal" << "X" << 0 << "A" << "X" << "Manager";
+    QTest::newRow("type 2") << "Öznur" << "X" << 2 << "Ö" << "X" << "Manager";
+}
+
+void TstMainShell::headerTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, company);
+    QFETCH(int, userType);
+    QFETCH(QString, letter);
+    QFETCH(QString, title);
+    QFETCH(QString, role);
+    signInAs(name, company, QStringLiteral("cmabc123def456_"), userType);
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    QCOMPARE(shell->avatar()->text(), letter);
+    QCOMPARE(shell->titleText(), title);
+    QCOMPARE(shell->subtitleText(), QStringLiteral("Company ID: cmabc123def456_ • Role: ") + role);
+}
+
+void TstMainShell::themeChipFollowsNotifier()
+{
+    global::themeNotifier.setValue(12);
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    ThemeChip *chip = shell->themeChip();
+    QCOMPARE(chip->shownIndex(), 0);
+    QCOMPARE(chip->text(), QStringLiteral("Executive"));
+    QCOMPARE(chip->toolTip(), QStringLiteral("Workspace Theme: Executive Navy & Orange (Default) (Click to switch)"));
+
+    global::themeNotifier.setValue(8);
+    QCOMPARE(chip->text(), QStringLiteral("Daylight"));
+    QCOMPARE(chip->toolTip(), QStringLiteral("Workspace Theme: Daylight Sky (Clean Light) (Click to switch)"));
+    global::themeNotifier.setValue(-1);
+    QCOMPARE(chip->text(), QStringLiteral("Executive"));
+
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QTRY_VERIFY(shell->findChild<ThemeSelectorDialog *>());
+    auto *dialog = shell->findChild<ThemeSelectorDialog *>();
+    // An index outside the catalogue marks no row.
+    for (ThemeOptionRow *row : dialog->rows())
+        QVERIFY(!row->isCurrent());
+    dialog->reject();
+    global::themeNotifier.setValue(0);
+}
+
+void TstMainShell::avatarMenuEntries()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    const QList<QAction *> actions = shell->avatarMenu()->actions();
+    QCOMPARE(actions.size(), 5);
+    QVERIFY(!actions.at(0)->isEnabled()); // the user, never chosen
+    const QString user = shell->avatarMenu()->findChild<QLabel *>(QStringLiteral("avatarMenuUser"))->text();
+    QVERIFY(user.contains(QStringLiteral("Demo Owner")));
+    QVERIFY(user.contains(QStringLiteral("demo@varnel-crewmark.om")));
+    QVERIFY(actions.at(1)->isSeparator());
+    QCOMPARE(actions.at(2)->text(), QStringLiteral("Change Theme"));
+    QCOMPARE(actions.at(2)->data().toString(), QStringLiteral("theme"));
+    QCOMPARE(actions.at(3)->text(), QStringLiteral("Agency Settings"));
+    QCOMPARE(actions.at(3)->data().toString(), QStringLiteral("settings"));
+    QCOMPARE(actions.at(4)->text(), QStringLiteral("Sign Out"));
+    QCOMPARE(actions.at(4)->data().toString(), QStringLiteral("logout"));
+
+    menuAction(shell, QStringLiteral("theme"))->trigger();
+    QTRY_VERIFY(shell->findChild<ThemeSelectorDialog *>());
+    shell->findChild<ThemeSelectorDialog *>()->reject();
+    shell->_onMenuChoice(QString()); // menu closed without a choice
+    QCOMPARE(shell->selectedIndex(), 0);
+    menuAction(shell, QStringLiteral("settings"))->trigger();
+    QCOMPARE(shell->selectedIndex(), 10);
+    QVERIFY(shell->sideListButtons().at(10)->isMarked());
+}
+
+void TstMainShell::themeSelectorChoosesAndCloses()
+{
+    global::themeNotifier.setValue(0);
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    shell->_showThemeSelectorDialog();
+    QPointer<ThemeSelectorDialog> dialog = shell->findChild<ThemeSelectorDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->rows().size(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(dialog->rows().at(i)->option().index, i);
+        QCOMPARE(dialog->rows().at(i)->isCurrent(), i == 0);
+    }
+    QTest::mouseClick(dialog->rows().at(3), Qt::LeftButton);
+    QCOMPARE(global::themeNotifier.value(), 3);
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(shell->themeChip()->text(), QStringLiteral("Ocean"));
+    QTRY_VERIFY(!dialog);
+
+    shell->_showThemeSelectorDialog();
+    dialog = shell->findChild<ThemeSelectorDialog *>();
+    QVERIFY(dialog->rows().at(3)->isCurrent());
+    QTest::mouseClick(dialog->rows().at(3), Qt::LeftButton); // the current one again
+    QCOMPARE(global::themeNotifier.value(), 3);
+    QTRY_VERIFY(!dialog);
+    global::themeNotifier.setValue(0);
+}
+
+void TstMainShell::signOutLeavesNoWayBack()
+{
+    QPointer<MainShell> shell = new MainShell;
+    auto nav = host(shell);
+    menuAction(shell, QStringLiteral("logout"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginScreen *>(nav->top()), kRequestWaitMs);
+    QCOMPARE(nav->depth(), 1);
+    QTRY_VERIFY(!shell);
+    // The login screen starts from what the clear left (empty once the
+    // keychain entry could be removed; the clear's own rules are the session
+    // store's).
+    auto *login = qobject_cast<LoginScreen *>(nav->top());
+    QCOMPARE(login->emailField()->text(), global::userEmail);
+    nav->pop(); // the back action
+    QCOMPARE(nav->top(), login);
+}
+
+QTEST_MAIN(TstMainShell)
+#include "tst_main_shell.moc"
