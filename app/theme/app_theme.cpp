@@ -2,6 +2,7 @@
 
 #include "global.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace {
@@ -217,7 +218,14 @@ VisualTheme AppTheme::getTheme(int index)
 
 const VisualTheme &AppTheme::current()
 {
+    // Fonts and palettes must not outlive the application object: the cache is
+    // emptied when it goes.
     static QHash<int, VisualTheme> cache;
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine([] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleanupRegistered);
     const int index = option(global::themeNotifier.value()).index;
     auto it = cache.find(index);
     if (it == cache.end())
