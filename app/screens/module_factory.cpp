@@ -1,5 +1,9 @@
 #include "screens/module_factory.h"
 
+#include "screens/clients_screen.h"
+#include "screens/dashboard_screen.h"
+#include "screens/labours_screen.h"
+#include "screens/visaradar_screen.h"
 #include "ui/module_page.h"
 
 const QList<NavigationItem> &moduleNavigationItems()
@@ -26,6 +30,18 @@ QWidget *createModuleScreen(int index, QWidget *parent)
         index = 0;
     QWidget *screen = nullptr;
     switch (index) {
+    case 0:
+        screen = new DashboardScreen(parent);
+        break;
+    case 2:
+        screen = new LaboursScreen(parent);
+        break;
+    case 3:
+        screen = new ClientsScreen(parent);
+        break;
+    case 9:
+        screen = new VisaRadarScreen(parent);
+        break;
     default:
         screen = new ModulePage(moduleNavigationItems().at(index).label, {}, parent);
         break;
