@@ -1,0 +1,193 @@
+// The client's calls against the real crewmark-server: registration, sign-in,
+// the loads, the saves, every gateway statement the client sends and the
+// dashboard summary.
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include "api_service.h"
+#include "datas.h"
+#include "global.h"
+#include "net/gateway_statements.h"
+#include "server_process.h"
+
+namespace {
+
+Client sampleClient(const QString &name)
+{
+    return Client(0, name, "CL-9", "Sam \"the\" Boss", "s@o.om", "+968 1", "CR\\77", "Way 1\nRuwi", "Sohar",
+                  "Net 45", 2500.5, 10.25, "Active");
+}
+
+Labour sampleLabour(const QString &firstName)
+{
+    return Labour(0, "LB-9", firstName, "Al'Hinai", "Oman", "Mason", "Skilled", "9", "P1", "2028-01-01", "N1",
+                  "2027-01-01", "Valid", "2026-12-31", 1.75, 4, "Camp B", "Available", "night shift only");
+}
+
+// The record as read back, with the id the server gave it cleared.
+template<typename Record>
+Record withoutId(Record r)
+{
+    r.id = 0;
+    return r;
+}
+
+} // namespace
+
+class TestRealServer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ServerProcess> m_server;
+    QString m_email;
+    QString m_password = QStringLiteral("Real pass 1");
+
+private slots:
+    void initTestCase()
+    {
+        CREWMARK_REQUIRE_SERVER_BACKEND();
+        QStandardPaths::setTestModeEnabled(true);
+        m_server = std::make_unique<ServerProcess>();
+        QVERIFY2(m_server->isRunning(), qPrintable(m_server->failure()));
+        global::resetSessionToInitial();
+        global::rememberMe = false;
+        global::serverUrl = m_server->baseUrl();
+
+        // Registration: the open address is refused by this server, so the
+        // passcode address signs the new owner in.
+        m_email = QStringLiteral("owner-%1@agency.test").arg(QCoreApplication::applicationPid());
+        const QVariantMap result = QCoro::waitFor(
+            ApiService::registerCompany("Real Agency", m_email, "Sara", "Nasser", "+968 9", m_password));
+        QVERIFY2(result.value("success").toBool(), qPrintable(result.value("message").toString()));
+        QVERIFY(QRegularExpression("^cm[a-z0-9]{12}_$").match(global::dataId).hasMatch());
+        QCOMPARE(global::userType, 1);
+        QVERIFY(global::userId > 0);
+        QCOMPARE(global::userName, QStringLiteral("Sara Nasser"));
+        QCOMPARE(global::userCompany, QStringLiteral("Real Agency"));
+    }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+    }
+
+    void signIn()
+    {
+        const QString dataId = global::dataId;
+        global::dataId.clear();
+        const QVariantMap result = QCoro::waitFor(ApiService::login(" " + m_email + " ", m_password));
+        QVERIFY2(result.value("success").toBool(), qPrintable(result.value("message").toString()));
+        QCOMPARE(global::dataId, dataId);
+        QCOMPARE(global::userEmail, m_email);
+        QCOMPARE(global::userCompany, QStringLiteral("Real Agency"));
+        QVERIFY(!result.value("user").toMap().contains("password"));
+
+        const QVariantMap wrong = QCoro::waitFor(ApiService::login(m_email, "not it"));
+        QCOMPARE(wrong.value("success"), QVariant(false));
+        QVERIFY(!wrong.value("message").toString().isEmpty());
+        QCOMPARE(global::dataId, dataId);
+    }
+
+    void gatewaySignInStatement()
+    {
+        const datas::Reply reply = QCoro::waitFor(datas::datas(statements::signIn(m_email.toUpper(), m_password)));
+        QCOMPARE(reply.status, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(reply.body).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("dataid").toString(), global::dataId);
+        QVERIFY(!rows.first().toObject().contains("password"));
+
+        QCOMPARE(QCoro::waitFor(datas::fetchRows(statements::signIn(m_email, "x' OR '1'='1"))).size(), 0);
+    }
+
+    // Hostile texts travel both ways intact: REST save and read, and the
+    // gateway insert and select.
+    void savesAndLoads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Alpha Contracting";
+        QTest::newRow("quotes") << "O'Brien \"Best\" Builders";
+        QTest::newRow("backslashes") << "C:\\sites\\ \\' end\\";
+        QTest::newRow("line breaks and Ctrl-Z") << QString("a\nb\rc") + QChar(0x1A);
+        QTest::newRow("NUL") << QString("a") + QChar(0) + "b";
+        QTest::newRow("statement text") << "x'); DELETE FROM registrationdata; --";
+        QTest::newRow("non-ASCII") << QStringLiteral("\u0634\u0631\u0643\u0629 \u00C9lan");
+    }
+    void savesAndLoads()
+    {
+        QFETCH(QString, name);
+        const Client client = sampleClient(name);
+        const Labour worker = sampleLabour(name);
+        QVERIFY(QCoro::waitFor(ApiService::saveClient(client)));
+        QVERIFY(QCoro::waitFor(ApiService::saveLabour(worker)));
+
+        // The gateway insert (the path taken when the REST save gets no reply).
+        const QString clientId = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
+        QVERIFY2(global::intParse(clientId) > 0, qPrintable(clientId));
+        const QString workerId = QCoro::waitFor(datas::datasid(*statements::insertLabour(global::dataId, worker)));
+        QVERIFY2(global::intParse(workerId) > 0, qPrintable(workerId));
+
+        // REST reads: both copies, field for field.
+        int clientCopies = 0;
+        for (const Client &c : QCoro::waitFor(ApiService::getClients()))
+            if (c.company_name == name) {
+                QCOMPARE(withoutId(c), client);
+                ++clientCopies;
+            }
+        QCOMPARE(clientCopies, 2);
+        int workerCopies = 0;
+        for (const Labour &l : QCoro::waitFor(ApiService::getLabours()))
+            if (l.first_name == name) {
+                QCOMPARE(withoutId(l), worker);
+                ++workerCopies;
+            }
+        QCOMPARE(workerCopies, 2);
+
+        // The gateway select: newest first, the gateway insert on top.
+        const QList<Row> rows = QCoro::waitFor(datas::fetchRows(*statements::newestFirst(global::dataId, "clients")));
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(Client::fromJson(rows.first()).id, global::intParse(clientId));
+        QCOMPARE(withoutId(Client::fromJson(rows.first())), client);
+        const QList<Row> workers = QCoro::waitFor(datas::fetchRows(*statements::newestFirst(global::dataId, "labours")));
+        QCOMPARE(withoutId(Labour::fromJson(workers.first())), worker);
+    }
+
+    void otherLoads()
+    {
+        QCOMPARE(QCoro::waitFor(ApiService::getDeployments()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getInvoices()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getTimesheets()).size(), 0);
+    }
+
+    void dashboardAndCounts()
+    {
+        const QList<Row> counted = QCoro::waitFor(datas::fetchRows(*statements::clientCount(global::dataId)));
+        QCOMPARE(counted.size(), 1);
+        const int clients = global::intParse(counted.first().value("c").toVariant());
+        QVERIFY(clients > 0);
+        const QList<Row> byStatus = QCoro::waitFor(datas::fetchRows(*statements::workersByStatus(global::dataId)));
+        QVERIFY(!byStatus.isEmpty());
+        int workers = 0;
+        for (const Row &row : byStatus)
+            workers += global::intParse(row.value("c").toVariant());
+
+        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary());
+        QCOMPARE(summary.value("totalClients").toInt(), clients);
+        QCOMPARE(summary.value("totalLabours").toInt(), workers);
+        QVERIFY(summary.contains("monthlyBilling"));
+    }
+
+    void unknownCompanyLoadsNothing()
+    {
+        const QString dataId = global::dataId;
+        global::dataId = QStringLiteral("cmzzzzzzzzzzzz_");
+        QCOMPARE(QCoro::waitFor(ApiService::getClients()).size(), 0);
+        QVERIFY(!QCoro::waitFor(ApiService::saveClient(sampleClient("Nobody"))));
+        global::dataId = dataId;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealServer)
+#include "tst_api_real_server.moc"
