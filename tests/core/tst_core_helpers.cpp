@@ -6,6 +6,7 @@
 #include "preferences_fixture.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,11 @@ void CoreHelpersTest::intParse_data()
     QTest::newRow("empty text") << QVariant(QString()) << 0;
     QTest::newRow("yes/no") << QVariant(true) << 0;
     QTest::newRow("too large") << QVariant(QStringLiteral("99999999999")) << 0;
+    // As decoded from a JSON reply.
+    const QJsonArray decoded = QJsonDocument::fromJson("[12, 12.5, \"12\"]").array();
+    QTest::newRow("JSON integer") << decoded.at(0).toVariant() << 12;
+    QTest::newRow("JSON fraction") << decoded.at(1).toVariant() << 0;
+    QTest::newRow("JSON text") << decoded.at(2).toVariant() << 12;
     QTest::newRow("smallest int") << QVariant(QStringLiteral("-2147483648")) << int(-2147483648LL);
 }
 
