@@ -12,16 +12,29 @@ namespace {
 constexpr const char *jsonType = "application/json; charset=utf-8";
 }
 
+namespace {
+void send(httplib::Response &res, const QJsonDocument &document, int status)
+{
+    const QByteArray text = document.toJson(QJsonDocument::Compact);
+    res.status = status;
+    res.set_content(text.constData(), size_t(text.size()), jsonType); // one copy, large lists are megabytes
+}
+} // namespace
+
 void json(httplib::Response &res, const QJsonObject &object, int status)
 {
-    res.status = status;
-    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), jsonType);
+    send(res, QJsonDocument(object), status);
 }
 
 void json(httplib::Response &res, const QJsonArray &array, int status)
 {
+    send(res, QJsonDocument(array), status);
+}
+
+void jsonText(httplib::Response &res, const QByteArray &json, int status)
+{
     res.status = status;
-    res.set_content(QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString(), jsonType);
+    res.set_content(json.constData(), size_t(json.size()), jsonType);
 }
 
 void text(httplib::Response &res, const QString &body, int status)

@@ -13,6 +13,8 @@ namespace reply {
 void json(httplib::Response &res, const QJsonObject &object, int status = 200);
 void json(httplib::Response &res, const QJsonArray &array, int status = 200);
 void text(httplib::Response &res, const QString &body, int status = 200);
+// JSON already written as text.
+void jsonText(httplib::Response &res, const QByteArray &json, int status = 200);
 // The one error shape: {"error": "…"} with the status.
 void error(httplib::Response &res, int status, const QString &message);
 

@@ -112,8 +112,8 @@ void Routes::install(httplib::Server &server)
     }));
 
     // Registers and operations lists.
-    server.Get("/api/clients", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.clients.list(queryDataId(req))); }));
-    server.Get("/api/labours", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.labours.list(queryDataId(req))); }));
+    server.Get("/api/clients", reply::guarded([&s](const Request &req, Response &res) { reply::jsonText(res, s.clients.list(queryDataId(req))); }));
+    server.Get("/api/labours", reply::guarded([&s](const Request &req, Response &res) { reply::jsonText(res, s.labours.list(queryDataId(req))); }));
     server.Post("/api/clients", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.clients.save(headerDataId(req), body(req))); }));
     server.Post("/api/labours", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.labours.save(headerDataId(req), body(req))); }));
     server.Get("/api/deployments", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.deployments.list(queryDataId(req))); }));
@@ -141,7 +141,7 @@ void Routes::install(httplib::Server &server)
 
     // The SQL gateway.
     server.Post("/backend/getdata.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
-        reply::guarded([&](const Request &, Response &out) { reply::json(out, s.gateway.rows(coder(reader))); })(req, res);
+        reply::guarded([&](const Request &, Response &out) { reply::jsonText(out, s.gateway.rows(coder(reader))); })(req, res);
     });
     server.Post("/backend/getdatasid.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
         reply::guarded([&](const Request &, Response &out) { reply::text(out, QString::number(s.gateway.insert(coder(reader)))); })(req, res);

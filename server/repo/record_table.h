@@ -15,6 +15,8 @@ public:
     RecordTable(QSqlDatabase db, const RecordSchema &schema);
 
     QJsonArray list(qint64 companyId, bool newestFirst) const;
+    // The same list as JSON array text (for replies of large registers).
+    QByteArray listText(qint64 companyId, bool newestFirst) const;
     std::optional<QJsonObject> find(qint64 companyId, qint64 id) const;
     qint64 count(qint64 companyId) const;
     // values holds every schema field with a value of its kind.

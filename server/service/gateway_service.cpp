@@ -11,6 +11,9 @@
 #include "storage/database.h"
 #include "storage/sql.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 GatewayStatement parse(const QString &text)
@@ -34,24 +37,25 @@ GatewayService::GatewayService(Database &database, AuthService &auth)
 {
 }
 
-QJsonArray GatewayService::rows(const QString &text)
+QByteArray GatewayService::rows(const QString &text)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
         const auto user = m_auth.verifiedUser(statement.email, statement.password);
-        return user ? QJsonArray{*user} : QJsonArray{};
+        return QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact);
     }
     QSqlDatabase db = m_database.connection();
     const qint64 companyId = companyOf(db, statement);
     switch (statement.kind) {
     case GatewayStatement::Kind::SelectClients:
-        return RecordTable(db, clientSchema()).list(companyId, true);
+        return RecordTable(db, clientSchema()).listText(companyId, true);
     case GatewayStatement::Kind::SelectLabours:
-        return RecordTable(db, labourSchema()).list(companyId, true);
+        return RecordTable(db, labourSchema()).listText(companyId, true);
     case GatewayStatement::Kind::CountClients:
-        return QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}};
+        return QJsonDocument(QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}})
+            .toJson(QJsonDocument::Compact);
     case GatewayStatement::Kind::CountLaboursByStatus: {
         QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
                                                        "GROUP BY status ORDER BY status"),
@@ -60,7 +64,7 @@ QJsonArray GatewayService::rows(const QString &text)
         while (query.next())
             result.append(QJsonObject{{QStringLiteral("status"), query.value(0).toString()},
                                       {statement.countAlias, query.value(1).toLongLong()}});
-        return result;
+        return QJsonDocument(result).toJson(QJsonDocument::Compact);
     }
     default:
         throw ApiError(400, QStringLiteral("statement refused"));

@@ -14,8 +14,9 @@ class GatewayService {
 public:
     GatewayService(Database &database, AuthService &auth);
 
-    // getdata.php: the selects and the sign-in statement; rows as JSON objects.
-    QJsonArray rows(const QString &statement);
+    // getdata.php: the selects and the sign-in statement; JSON array text of
+    // row objects.
+    QByteArray rows(const QString &statement);
     // getdatasid.php: the inserts; the new row's id.
     qint64 insert(const QString &statement);
 

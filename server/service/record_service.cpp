@@ -13,11 +13,11 @@ RecordService::RecordService(Database &database, const RecordSchema &schema)
 {
 }
 
-QJsonArray RecordService::list(const QString &dataId, bool newestFirst)
+QByteArray RecordService::list(const QString &dataId, bool newestFirst)
 {
     QSqlDatabase db = m_database.connection();
     const Company company = requireCompany(db, dataId);
-    return RecordTable(db, m_schema).list(company.id, newestFirst);
+    return RecordTable(db, m_schema).listText(company.id, newestFirst);
 }
 
 // Every schema field: the body's value when it gives one (of the right kind),

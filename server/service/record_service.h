@@ -15,7 +15,8 @@ class RecordService {
 public:
     RecordService(Database &database, const RecordSchema &schema);
 
-    QJsonArray list(const QString &dataId, bool newestFirst = false);
+    // JSON array text of the company's records.
+    QByteArray list(const QString &dataId, bool newestFirst = false);
     // Saves the body's record for the company with that data id; gives back
     // {"success": true, "id": …}.
     QJsonObject save(const QString &dataId, const JsonInput &body);

@@ -2,7 +2,9 @@
 #include "storage/storage_error.h"
 
 #include <QSqlError>
+#include <QJsonDocument>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <cmath>
 
@@ -96,11 +98,44 @@ QJsonObject row(const QSqlQuery &query)
 
 QJsonArray rows(QSqlQuery &query)
 {
+    // The column names once, not per row: large lists spend their time here.
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     QJsonArray result;
-    while (query.next())
-        result.append(row(query));
+    while (query.next()) {
+        QJsonObject object;
+        for (int i = 0; i < names.size(); ++i)
+            object.insert(names.at(i), json(query.value(i)));
+        result.append(object);
+    }
     query.finish();
     return result;
+}
+
+QByteArray rowsText(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    QByteArray text;
+    text.reserve(64 * 1024);
+    text.append('[');
+    bool first = true;
+    while (query.next()) {
+        QJsonObject object;
+        for (int i = 0; i < names.size(); ++i)
+            object.insert(names.at(i), json(query.value(i)));
+        if (!first)
+            text.append(',');
+        first = false;
+        text.append(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+    text.append(']');
+    query.finish();
+    return text;
 }
 
 double round3(double value)

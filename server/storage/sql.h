@@ -19,6 +19,9 @@ qint64 scalarInt(const QSqlDatabase &db, const QString &statement, const QVarian
 // Every remaining row of the query as JSON objects keyed by column name.
 QJsonArray rows(QSqlQuery &query);
 QJsonObject row(const QSqlQuery &query);
+// The same rows as JSON array text, written row by row: a list of 100,000
+// workers never exists as one JSON tree in memory.
+QByteArray rowsText(QSqlQuery &query);
 QJsonValue json(const QVariant &value);
 // Money and hours are kept to three decimals (the baisa of the rial).
 double round3(double value);
