@@ -121,8 +121,9 @@ QWidget *MainShell::buildHeader()
     m_visaBadge->setIcon(IconFont::icon(QStringLiteral("warning_amber"), amber));
     m_visaBadge->setIconSize(QSize(16, 16));
     m_visaBadge->setCursor(Qt::PointingHandCursor);
+    m_visaBadge->setFixedHeight(30);
     m_visaBadge->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3;"
-                                              " border-radius: 15px; padding: 5px 12px; font-size: 12px; font-weight: 600; }"
+                                              " border-radius: 14px; padding: 0px 12px; font-size: 12px; font-weight: 600; }"
                                               "QPushButton:hover { background-color: %4; }")
                                    .arg(amber.name(), withOpacity(amber, 0.12).name(QColor::HexArgb),
                                         withOpacity(amber, 0.30).name(QColor::HexArgb),
@@ -157,6 +158,7 @@ void MainShell::buildAvatarMenu()
     m_menuName->setContentsMargins(16, 10, 16, 8);
     m_menuName->setTextFormat(Qt::RichText);
     who->setDefaultWidget(m_menuName);
+    m_menuUser = who;
     who->setEnabled(false);
     m_menu->addAction(who);
     m_menu->addSeparator();
@@ -235,6 +237,8 @@ void MainShell::refreshHeader()
     m_menuName->setText(QStringLiteral("<div style='font-weight:bold; font-size:14px;'>%1</div>"
                                        "<div style='font-size:11px; color:#94A3B8;'>%2</div>")
                             .arg(global::userName.toHtmlEscaped(), global::userEmail.toHtmlEscaped()));
+    m_menuName->setMinimumWidth(m_menuName->sizeHint().width());
+    m_menuUser->setText(global::userName); // the menu measures its entries again
 }
 
 void MainShell::refreshNavigation()

@@ -11,6 +11,7 @@
 
 class NavigationButton;
 #include <QFrame>
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -73,6 +74,7 @@ private:
     QToolButton *m_avatar = nullptr;
     QMenu *m_menu = nullptr;
     QLabel *m_menuName = nullptr;
+    QAction *m_menuUser = nullptr;
 
     QFrame *m_sidePanel = nullptr;
     QFrame *m_bottomBar = nullptr;

@@ -15,8 +15,6 @@ CardScroller::CardScroller(WidthRule rule, QWidget *parent) : QScrollArea(parent
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("cardScrollerContent"));
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 24, 0, 24);
     column->addStretch(1);
@@ -35,6 +33,10 @@ CardScroller::CardScroller(WidthRule rule, QWidget *parent) : QScrollArea(parent
     column->addLayout(row);
     column->addStretch(1);
     setWidget(content);
+    // The screen behind draws the background: the area and its content stay
+    // see-through (setWidget turns background filling on).
+    content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 void CardScroller::placeCard()

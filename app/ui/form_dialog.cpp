@@ -41,6 +41,8 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(1, 1);
     scroll->setWidget(fields);
+    fields->setAutoFillBackground(false); // the dialog's own background shows through
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -48,7 +48,7 @@ MessageBar::MessageBar(QWidget *window, const QString &text, Style style) : QFra
         ? QStringLiteral("1px solid %1").arg(AppTheme::critical().name())
         : QStringLiteral("none");
     setStyleSheet(QStringLiteral("#messageBar { background: %1; border: %2; border-radius: %5px; }"
-                                 "#messageBar QLabel { color: %3; font-size: %4px; font-weight: 600; background: transparent; border: none; }")
+                                 "#messageBar #messageText { color: %3; font-size: %4px; font-weight: 600; background: transparent; border: none; }")
                       .arg(theme.messageBarBackground.name(), border, theme.messageBarText.name())
                       .arg(theme.bodyTextSize)
                       .arg(theme.messageBarRadius));
@@ -59,7 +59,8 @@ MessageBar::MessageBar(QWidget *window, const QString &text, Style style) : QFra
     if (style == Style::Error) {
         auto *icon = new QLabel(IconFont::glyph(QStringLiteral("error_outline")), this);
         icon->setFont(IconFont::font(20));
-        icon->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::critical().name()));
+        icon->setObjectName(QStringLiteral("messageIcon"));
+        icon->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::critical().name()));
         layout->addWidget(icon);
     }
     m_text = new QLabel(text, this);

@@ -16,13 +16,14 @@ ModulePage::ModulePage(const QString &title, const QString &subtitle, QWidget *p
     m_layout->addWidget(m_header);
 
     m_stack = new QStackedWidget(this);
+    m_blank = new QWidget(m_stack); // no body yet: the header stays at the top
+    m_stack->addWidget(m_blank);
     m_loading = new QWidget(m_stack);
     auto *centre = new QVBoxLayout(m_loading);
     centre->addWidget(new ProgressCircle({}, 40, m_loading), 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
     m_layout->addWidget(m_stack, 1);
-    m_stack->setCurrentWidget(m_loading);
-    m_stack->setVisible(false);
+    m_stack->setCurrentWidget(m_blank);
 }
 
 void ModulePage::setFigureStrip(FigureStrip *strip)
@@ -42,19 +43,17 @@ void ModulePage::setBody(QWidget *body)
     }
     m_body = body;
     m_stack->addWidget(body);
-    m_stack->setVisible(true);
     if (!isLoading())
         m_stack->setCurrentWidget(body);
 }
 
 void ModulePage::setLoading(bool loading)
 {
-    m_stack->setVisible(true);
-    if (loading || !m_body)
-        m_stack->setCurrentWidget(loading ? m_loading : m_stack->currentWidget());
-    if (!loading && m_body)
-        m_stack->setCurrentWidget(m_body);
     m_loadingFlag = loading;
+    if (loading)
+        m_stack->setCurrentWidget(m_loading);
+    else
+        m_stack->setCurrentWidget(m_body ? m_body : m_blank);
 }
 
 bool ModulePage::isLoading() const

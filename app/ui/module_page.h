@@ -43,6 +43,7 @@ private:
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout;
     QStackedWidget *m_stack;
+    QWidget *m_blank;
     QWidget *m_loading;
     bool m_loadingFlag = false;
 };

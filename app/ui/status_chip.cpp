@@ -40,7 +40,8 @@ QSize StatusChip::sizeHint() const
 QSize StatusChip::chipSize(const QString &text, const QFont &font)
 {
     const QFontMetrics fm(chipFont(font));
-    return {fm.horizontalAdvance(text) + 2 * kPadX, fm.height() + 2 * kPadY};
+    // One pixel of slack: the text must not be elided by its own rounding.
+    return {fm.horizontalAdvance(text) + 2 * kPadX + 2, fm.height() + 2 * kPadY};
 }
 
 void StatusChip::paint(QPainter *painter, const QRect &bounds, const QString &text, const ChipStyle &style,
@@ -62,7 +63,7 @@ void StatusChip::paint(QPainter *painter, const QRect &bounds, const QString &te
     painter->drawRoundedRect(r, radius, radius);
     painter->setFont(f);
     painter->setPen(style.text);
-    const QString shown = fm.elidedText(text, Qt::ElideRight, chip.width() - 2 * kPadX);
+    const QString shown = fm.elidedText(text, Qt::ElideRight, chip.width() - 2 * kPadX + 2);
     painter->drawText(chip, Qt::AlignCenter, shown);
     painter->restore();
 }

@@ -60,6 +60,8 @@ ThemeSelectorDialog::ThemeSelectorDialog(QWidget *parent) : QDialog(parent)
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto *buttons = new QHBoxLayout;

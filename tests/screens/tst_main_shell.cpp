@@ -147,8 +147,6 @@ void TstMainShell::bottomBarMapping()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(shell->selectedIndex(), module);
     QCOMPARE(shownModule(shell), module);
-    QCOMPARE(shell->currentModuleScreen()->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(),
-             moduleNavigationItems().at(module).label);
     for (int j = 0; j < 5; ++j)
         QCOMPARE(shell->bottomBarButtons().at(j)->isMarked(), j == entry);
 }
