@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -108,14 +109,16 @@ void BM_WorkforceScrollPage(benchmark::State &state)
     table.show();
     QScrollBar *bar = table.verticalScrollBar();
     const int page = bar->pageStep();
+    QImage frame(table.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int position = 0;
     for (auto _ : state) {
         position += page;
         if (position > bar->maximum())
             position = 0;
         bar->setValue(position);
-        table.viewport()->repaint();
+        table.viewport()->render(&frame);  // every visible row and cell drawn
     }
+    state.counters["visibleRows"] = table.rowAt(table.viewport()->height() - 1) - table.rowAt(0) + 1;
     state.counters["rows"] = model->rowCount();
 }
 BENCHMARK(BM_WorkforceScrollPage)->Unit(benchmark::kMillisecond);

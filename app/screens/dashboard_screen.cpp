@@ -185,7 +185,9 @@ void DashboardScreen::redraw()
 
     // Visa alerts, only when there are any.
     if (!f.expiringVisas.isEmpty()) {
-        column->addWidget(label(QStringLiteral("Compliance & Visa Expiry Alerts"), content, 16, true));
+        auto *alerts = new QVBoxLayout;
+        alerts->setSpacing(10);
+        alerts->addWidget(label(QStringLiteral("Compliance & Visa Expiry Alerts"), content, 16, true));
         for (const VisaAlert &a : f.expiringVisas) {
             QFrame *card = panel(QStringLiteral("visaAlert"), content);
             auto *row = new QHBoxLayout(card);
@@ -211,8 +213,9 @@ void DashboardScreen::redraw()
                 MessageBar::show(this, QStringLiteral("Initiated renewal workflow for ") + firstName);
             });
             row->addWidget(renew);
-            column->addWidget(card);
+            alerts->addWidget(card);
         }
+        column->addLayout(alerts);
     }
     column->addStretch(1);
     m_scroll->setWidget(content);  // the previous content goes
@@ -239,7 +242,7 @@ QWidget *DashboardScreen::_buildKpiCard(const QColor &accent, const QString &ico
     top->addWidget(label(title, card, 13, false, withOpacity(Qt::white, 0.7)), 1);
     layout->addLayout(top);
     layout->addStretch(1);
-    QLabel *valueLabel = label(value, card, 24, true, Qt::white);
+    QLabel *valueLabel = label(value, card, 21, true, Qt::white);
     valueLabel->setObjectName(QStringLiteral("kpiValue"));
     layout->addWidget(valueLabel);
     QLabel *captionLabel = label(caption, card, 12, false, accent);

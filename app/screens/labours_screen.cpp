@@ -62,7 +62,7 @@ std::vector<Column<ListedLabour>> LaboursScreen::columns(Clock clock)
          170},
         {"Status",
          [](const ListedLabour &w) { return Cell::chip(w.labour.status, statusChipStyle(w.labour.status)); },
-         130},
+         150},
         {"Actions", [](const ListedLabour &) { return Cell::action("edit", "Edit Profile"); }, 80},
     };
 }
