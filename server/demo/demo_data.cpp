@@ -225,7 +225,9 @@ Outcome seed(Database &database, const QString &ownerPassword)
     // Deployments and this month's timesheets of the deployed workers.
     DeploymentRepository deployments(db);
     TimesheetRepository timesheets(db);
-    const auto thisMonthDays = workingDays(monthStart, today);
+    auto thisMonthDays = workingDays(monthStart, today);
+    if (thisMonthDays.empty())
+        thisMonthDays.push_back(today); // the 1st is a Friday: a rest-day shift, so the month is never empty
     for (size_t i = 0; i < std::size(workers); ++i) {
         const DemoWorker &w = workers[i];
         if (w.client < 0)
