@@ -180,10 +180,14 @@ public:
                 m_process->waitForFinished(10000);
             }
         }
+        m_lastExitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
         drain();
         m_process.reset();
         m_port = 0;
     }
+
+    // How the last stop() ended: the exit code, or -1 after a crash or kill.
+    int lastExitCode() const { return m_lastExitCode; }
 
     // Ends the server at once, as a crash would.
     void kill()
@@ -367,6 +371,7 @@ private:
     QString m_adminUrl;
     QString m_pgName;
     int m_port = 0;
+    int m_lastExitCode = -1;
 };
 
 // For initTestCase: fails when the backend cannot run under CI=true, skips
