@@ -48,9 +48,11 @@ void error(httplib::Response &res, int status, const QString &message)
     json(res, QJsonObject{{QStringLiteral("error"), message}}, status);
 }
 
-httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler)
+httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler,
+                                 std::function<void()> afterStorageFailure)
 {
-    return [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+    return [handler = std::move(handler), afterStorageFailure = std::move(afterStorageFailure)](const httplib::Request &req,
+                                                                                               httplib::Response &res) {
         try {
             handler(req, res);
         } catch (const ApiError &e) {
@@ -59,6 +61,8 @@ httplib::Server::Handler guarded(std::function<void(const httplib::Request &, ht
             logLine(QStringLiteral("storage failure on %1 %2: %3")
                         .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));
             error(res, 500, QStringLiteral("storage failure"));
+            if (afterStorageFailure)
+                afterStorageFailure();
         } catch (const std::exception &e) {
             logLine(QStringLiteral("failure on %1 %2: %3")
                         .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));

@@ -20,6 +20,9 @@ void error(httplib::Response &res, int status, const QString &message);
 
 // Wraps a route: turns every failure into the error reply (ApiError with its
 // status, storage and other failures as 500, logged without request data).
-httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler);
+// afterStorageFailure runs after a storage failure (the routes drop the
+// thread's database connection, so that a lost connection is opened afresh).
+httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler,
+                                 std::function<void()> afterStorageFailure = {});
 
 } // namespace reply

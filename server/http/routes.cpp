@@ -13,6 +13,7 @@
 #include "service/operations_service.h"
 #include "service/payroll_service.h"
 #include "service/record_service.h"
+#include "storage/database.h"
 
 
 using httplib::Request;
@@ -84,7 +85,8 @@ QString coder(const httplib::ContentReader &reader)
 } // namespace
 
 Routes::Routes(Database &database, RegistrationPolicy policy)
-    : m(new Services(database, std::move(policy)))
+    : m_database(database)
+    , m(new Services(database, std::move(policy)))
 {
 }
 
@@ -95,56 +97,62 @@ Routes::~Routes()
 
 void Routes::install(httplib::Server &server)
 {
-    Services &s = *m;
+    Services *s = m; // the route handlers outlive this function: capture the pointer
+    // Every route is guarded; after a storage failure this thread's connection
+    // is dropped and opened again by the next request (a restarted PostgreSQL).
+    Database *database = &m_database;
+    const auto guarded = [database](std::function<void(const Request &, Response &)> handler) {
+        return reply::guarded(std::move(handler), [database] { database->closeThreadConnection(); });
+    };
 
     // Sign-in and registration.
-    server.Post("/backend/api.php", reply::guarded([&s](const Request &req, Response &res) {
+    server.Post("/backend/api.php", guarded([s](const Request &req, Response &res) {
         const std::string action = req.get_param_value("action");
         if (action == "login")
-            reply::json(res, s.auth.login(body(req)));
+            reply::json(res, s->auth.login(body(req)));
         else if (action == "register")
-            reply::json(res, s.auth.registerCompany(body(req), true, QString::fromStdString(req.remote_addr)));
+            reply::json(res, s->auth.registerCompany(body(req), true, QString::fromStdString(req.remote_addr)));
         else
             throw ApiError(400, QStringLiteral("unknown action; expected login or register"));
     }));
-    server.Post("/api/auth/register", reply::guarded([&s](const Request &req, Response &res) {
-        reply::json(res, s.auth.registerCompany(body(req), false, QString::fromStdString(req.remote_addr)));
+    server.Post("/api/auth/register", guarded([s](const Request &req, Response &res) {
+        reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remote_addr)));
     }));
 
     // Registers and operations lists.
-    server.Get("/api/clients", reply::guarded([&s](const Request &req, Response &res) { reply::jsonText(res, s.clients.list(queryDataId(req))); }));
-    server.Get("/api/labours", reply::guarded([&s](const Request &req, Response &res) { reply::jsonText(res, s.labours.list(queryDataId(req))); }));
-    server.Post("/api/clients", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.clients.save(headerDataId(req), body(req))); }));
-    server.Post("/api/labours", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.labours.save(headerDataId(req), body(req))); }));
-    server.Get("/api/deployments", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.deployments.list(queryDataId(req))); }));
-    server.Post("/api/deployments", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.deployments.mobilise(headerDataId(req), body(req))); }));
-    server.Get("/api/invoices", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.operations.invoices(queryDataId(req))); }));
-    server.Get("/api/timesheets", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.operations.timesheets(queryDataId(req))); }));
-    server.Get("/api/dashboard/summary", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.dashboard.summary(queryDataId(req))); }));
-    server.Get("/api/payroll", reply::guarded([&s](const Request &req, Response &res) {
-        reply::json(res, s.payroll.run(queryDataId(req), QString::fromStdString(req.get_param_value("month"))));
+    server.Get("/api/clients", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->clients.list(queryDataId(req))); }));
+    server.Get("/api/labours", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->labours.list(queryDataId(req))); }));
+    server.Post("/api/clients", guarded([s](const Request &req, Response &res) { reply::json(res, s->clients.save(headerDataId(req), body(req))); }));
+    server.Post("/api/labours", guarded([s](const Request &req, Response &res) { reply::json(res, s->labours.save(headerDataId(req), body(req))); }));
+    server.Get("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.list(queryDataId(req))); }));
+    server.Post("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.mobilise(headerDataId(req), body(req))); }));
+    server.Get("/api/invoices", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.invoices(queryDataId(req))); }));
+    server.Get("/api/timesheets", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.timesheets(queryDataId(req))); }));
+    server.Get("/api/dashboard/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->dashboard.summary(queryDataId(req))); }));
+    server.Get("/api/payroll", guarded([s](const Request &req, Response &res) {
+        reply::json(res, s->payroll.run(queryDataId(req), QString::fromStdString(req.get_param_value("month"))));
     }));
 
     // Accounting.
-    server.Get("/api/accounting/summary", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.summary(queryDataId(req))); }));
-    server.Get("/api/accounting/accounts", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.accounts(queryDataId(req))); }));
-    server.Get("/api/accounting/ledgers", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.ledger(queryDataId(req))); }));
-    server.Get("/api/accounting/receipts", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.receipts(queryDataId(req))); }));
-    server.Get("/api/accounting/expenses", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.expenses(queryDataId(req))); }));
-    server.Post("/api/accounting/receipts", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.postReceipt(headerDataId(req), body(req))); }));
-    server.Post("/api/accounting/expenses", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.accounting.postExpense(headerDataId(req), body(req))); }));
+    server.Get("/api/accounting/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.summary(queryDataId(req))); }));
+    server.Get("/api/accounting/accounts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.accounts(queryDataId(req))); }));
+    server.Get("/api/accounting/ledgers", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.ledger(queryDataId(req))); }));
+    server.Get("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.receipts(queryDataId(req))); }));
+    server.Get("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.expenses(queryDataId(req))); }));
+    server.Post("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postReceipt(headerDataId(req), body(req))); }));
+    server.Post("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postExpense(headerDataId(req), body(req))); }));
 
     // Sales pipeline.
-    server.Get("/api/crm/quotations", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.crm.quotations(queryDataId(req))); }));
-    server.Get("/api/crm/salespersons", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.crm.salespersons(queryDataId(req))); }));
-    server.Post("/api/crm/quotations", reply::guarded([&s](const Request &req, Response &res) { reply::json(res, s.crm.createQuotation(headerDataId(req), body(req))); }));
+    server.Get("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.quotations(queryDataId(req))); }));
+    server.Get("/api/crm/salespersons", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.salespersons(queryDataId(req))); }));
+    server.Post("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.createQuotation(headerDataId(req), body(req))); }));
 
     // The SQL gateway.
-    server.Post("/backend/getdata.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
-        reply::guarded([&](const Request &, Response &out) { reply::jsonText(out, s.gateway.rows(coder(reader))); })(req, res);
+    server.Post("/backend/getdata.php", [s, guarded](const Request &req, Response &res, const httplib::ContentReader &reader) {
+        guarded([&](const Request &, Response &out) { reply::jsonText(out, s->gateway.rows(coder(reader))); })(req, res);
     });
-    server.Post("/backend/getdatasid.php", [&s](const Request &req, Response &res, const httplib::ContentReader &reader) {
-        reply::guarded([&](const Request &, Response &out) { reply::text(out, QString::number(s.gateway.insert(coder(reader)))); })(req, res);
+    server.Post("/backend/getdatasid.php", [s, guarded](const Request &req, Response &res, const httplib::ContentReader &reader) {
+        guarded([&](const Request &, Response &out) { reply::text(out, QString::number(s->gateway.insert(coder(reader)))); })(req, res);
     });
 
     // Whatever no route answered: unknown paths, oversized bodies, …

@@ -17,5 +17,6 @@ public:
 
 private:
     struct Services;
+    Database &m_database;
     Services *m;
 };
