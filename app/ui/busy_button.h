@@ -24,5 +24,6 @@ protected:
 private:
     QString m_caption;
     bool m_busy = false;
+    bool m_hadFocus = false;
     ProgressCircle *m_circle;
 };

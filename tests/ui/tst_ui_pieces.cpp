@@ -5,6 +5,7 @@
 #include "ui/module_page.h"
 #include "ui/progress_circle.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -183,11 +184,20 @@ void TstUiPieces::formDialogRowsOfTwo()
 
 void TstUiPieces::busyButtonHidesCaption()
 {
-    BusyButton button(QStringLiteral("Sign In to Portal"));
-    button.show();
+    QWidget card;
+    auto *back = new QPushButton(QStringLiteral("Back"), &card);
+    auto *busyButton = new BusyButton(QStringLiteral("Sign In to Portal"), &card);
+    QWidget::setTabOrder(busyButton, back);
+    BusyButton &button = *busyButton;
+    card.show();
+    QApplication::setActiveWindow(&card);
+    QVERIFY(QTest::qWaitForWindowActive(&card));
+    button.setFocus();
+    QVERIFY(button.hasFocus());
     auto *circle = button.findChild<ProgressCircle *>();
     QVERIFY(circle);
     button.setBusy(true);
+    QVERIFY(!back->hasFocus()); // a second Enter must not reach the next control
     QVERIFY(!button.isEnabled());
     QVERIFY(button.text().isEmpty());
     QVERIFY(circle->isVisible());
@@ -195,6 +205,7 @@ void TstUiPieces::busyButtonHidesCaption()
     QVERIFY(button.isEnabled());
     QCOMPARE(button.text(), QStringLiteral("Sign In to Portal"));
     QVERIFY(!circle->isVisible());
+    QVERIFY(button.hasFocus());
 }
 
 void TstUiPieces::modulePageLoading()
