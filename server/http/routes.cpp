@@ -98,11 +98,11 @@ Routes::~Routes()
 void Routes::install(httplib::Server &server)
 {
     Services *s = m; // the route handlers outlive this function: capture the pointer
-    // Every route is guarded; after a storage failure this thread's connection
-    // is dropped and opened again by the next request (a restarted PostgreSQL).
+    // Every route is guarded; after a storage failure the database connections
+    // are opened afresh on their next use (a restarted PostgreSQL).
     Database *database = &m_database;
     const auto guarded = [database](std::function<void(const Request &, Response &)> handler) {
-        return reply::guarded(std::move(handler), [database] { database->closeThreadConnection(); });
+        return reply::guarded(std::move(handler), [database] { database->renewConnections(); });
     };
 
     // Sign-in and registration.

@@ -17,7 +17,7 @@ std::atomic<int> g_instances{0};
 
 // Connections opened by the current thread, closed when the thread ends.
 struct ThreadConnections {
-    std::map<QString, bool> names;
+    std::map<QString, int> names; // connection name → generation it was opened in
     ~ThreadConnections()
     {
         for (const auto &entry : names) {
@@ -58,16 +58,25 @@ Database::~Database() = default;
 QSqlDatabase Database::connection()
 {
     const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
-    if (t_connections.names.count(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
-        t_connections.names.erase(name);
-        QSqlDatabase::removeDatabase(name);
+    const int generation = m_generation.load();
+    const auto known = t_connections.names.find(name);
+    if (known != t_connections.names.end()) {
+        if (known->second == generation) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                return db;
+        }
+        closeThreadConnection();
     }
     QSqlDatabase db = open(name);
-    t_connections.names[name] = true;
+    t_connections.names[name] = generation;
     return db;
+}
+
+void Database::renewConnections()
+{
+    ++m_generation;
+    closeThreadConnection();
 }
 
 void Database::closeThreadConnection()

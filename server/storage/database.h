@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
+
 enum class Dialect { Sqlite, Postgres };
 
 // The server's storage. Qt SQL connections belong to the thread that opened
@@ -21,6 +23,10 @@ public:
     QSqlDatabase connection();
     // Closes this thread's connection now (the main thread calls it before exit).
     void closeThreadConnection();
+    // After a storage failure: every thread opens its connection afresh on its
+    // next use, so a lost database connection (a restarted PostgreSQL) costs
+    // one failed request, not one per thread.
+    void renewConnections();
 
     Dialect dialect() const { return m_dialect; }
     const DatabaseUrl &url() const { return m_url; }
@@ -31,4 +37,5 @@ private:
     DatabaseUrl m_url;
     Dialect m_dialect;
     QString m_prefix;
+    std::atomic<int> m_generation{0};
 };

@@ -4,6 +4,7 @@
 #include "server_process.h"
 
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSet>
 #include <QtTest>
 
@@ -13,6 +14,7 @@ class ServerSharedDatabaseTest : public QObject {
 private slots:
     void initTestCase();
     void twoServersShareOneDatabase();
+    void lostConnectionsAreReopened();
 };
 
 void ServerSharedDatabaseTest::initTestCase()
@@ -62,6 +64,35 @@ void ServerSharedDatabaseTest::twoServersShareOneDatabase()
     QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), total);
     QCOMPARE(first.get("api/crm/quotations?dataid=" + company.dataId).array().size(), total);
     QCOMPARE(second->get("api/crm/quotations?dataid=" + company.dataId).array().size(), total);
+}
+
+void ServerSharedDatabaseTest::lostConnectionsAreReopened()
+{
+    if (!ServerProcess::usesPostgres())
+        QSKIP("a lost connection is a PostgreSQL matter");
+    ServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    const Registration company = server.registerCompany();
+    QVERIFY(company.ok());
+    // Several worker threads hold a connection each.
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(server.get("api/clients?dataid=" + company.dataId).status, 200);
+
+    // The database ends every session, as a restart would.
+    const QString name = QUrl(server.databaseUrl()).path().mid(1);
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), qEnvironmentVariable("CREWMARK_TEST_PG_URL"),
+                                        QStringLiteral("-c"),
+                                        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'").arg(name)});
+    QVERIFY(psql.waitForFinished(60000));
+    QCOMPARE(psql.exitCode(), 0);
+
+    int failed = 0;
+    for (int i = 0; i < 8; ++i)
+        failed += server.get("api/clients?dataid=" + company.dataId).status != 200;
+    QVERIFY2(failed <= 1, qPrintable(QString::number(failed)));
+    QCOMPARE(server.postJson("api/clients", {{"company_name", "After Restart LLC"}}, company.dataId).status, 200);
+    QCOMPARE(server.get("api/clients?dataid=" + company.dataId).array().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(ServerSharedDatabaseTest)
