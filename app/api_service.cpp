@@ -129,8 +129,9 @@ QCoro::Task<QList<Record>> collectionWithGatewayFallback(QString resource)
     const std::optional<QString> select = statements::newestFirst(global::dataId, resource);
     if (!select)
         co_return QList<Record>{};
-    const QList<Row> rows = co_await datas::fetchRows(*select);
-    co_return co_await net::recordsFromRowsAsync<Record>(rows);
+    QList<Row> rows = co_await datas::fetchRows(*select);
+    QFuture<QList<Record>> reading = net::recordsFromRowsAsync<Record>(std::move(rows));
+    co_return co_await reading;
 }
 
 // POST of a record's JSON; on a reply, true for 200. Without any reply, the

@@ -4,10 +4,22 @@
 // screen loads; the difference is the cost of the readers and checks.
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <ctime>
+#include <thread>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTimer>
 
+#include <QCoro/QCoroTask>
+
+#include "api_service.h"
+#include "global.h"
 #include "models/labour.h"
 #include "net/record_list.h"
 
@@ -84,6 +96,77 @@ void BM_BytesToLabourRecordsLatin1(benchmark::State &state)
 }
 BENCHMARK(BM_BytesToLabourRecordsLatin1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ApiService::getLabours against a local HTTP server (on its own thread) that
+// answers the 100,000 workers: the whole call, and the longest time the
+// calling (UI) thread went without running its event loop meanwhile.
+void BM_GetLaboursUiThread(benchmark::State &state)
+{
+    httplib::Server server;
+    // Serve the bytes as they are: without this the library would compress
+    // 45 MB for a client that accepts gzip, and measure that instead.
+    server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        const_cast<httplib::Request &>(req).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const std::string body = bytes().toStdString();
+    server.Get("/api/labours", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_content(body, "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    global::serverUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    global::dataId = QStringLiteral("cmbench_");
+
+    // Wall time between passes of the event loop includes the time the
+    // thread waited for a core on a loaded machine; the thread's own CPU time
+    // between passes is the work that held the loop up.
+    auto threadCpuNs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    };
+    qint64 longestStallNs = 0, longestCpuNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceLastTick;
+        sinceLastTick.start();
+        qint64 lastCpu = threadCpuNs();
+        qint64 longest = 0, longestCpu = 0;
+        QTimer ticker;
+        ticker.setInterval(0);   // fires on every pass of the event loop
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceLastTick.nsecsElapsed());
+            sinceLastTick.restart();
+            const qint64 cpu = threadCpuNs();
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
+            lastCpu = cpu;
+        });
+        ticker.start();
+        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours());
+        ticker.stop();
+        if (workers.size() != kWorkers)
+            state.SkipWithError("the workers did not load");
+        longestStallNs = std::max(longestStallNs, longest);
+        longestCpuNs = std::max(longestCpuNs, longestCpu);
+    }
+    state.counters["ui_longest_gap_ms"] = double(longestStallNs) / 1e6;
+    state.counters["ui_longest_busy_cpu_ms"] = double(longestCpuNs) / 1e6;
+    state.SetItemsProcessed(state.iterations() * kWorkers);
+    server.stop();
+    serving.join();
+}
+BENCHMARK(BM_GetLaboursUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

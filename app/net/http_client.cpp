@@ -60,7 +60,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 
 // A body shorter than its announced length: the connection ended mid-reply.
-bool isTruncated(QNetworkReply *reply)
+bool isTruncated(QNetworkReply *reply, qint64 received)
 {
     // A compressed body is announced by its compressed length; Qt hands it
     // over decompressed, so the two cannot be compared.
@@ -68,7 +68,7 @@ bool isTruncated(QNetworkReply *reply)
     if (!encoding.isEmpty() && encoding != "identity")
         return false;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && reply->bytesAvailable() < length.toLongLong();
+    return length.isValid() && received < length.toLongLong();
 }
 
 } // namespace
@@ -115,6 +115,19 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         deadline->start(request.deadlineMs);
     }
 
+    // The body is taken over as it arrives, a chunk per pass of the event
+    // loop: one readAll() of a large reply at the end would hold the UI
+    // thread for the whole copy.
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] {
+        if (body->isEmpty()) {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && announced < (qint64(1) << 31))
+                body->reserve(qsizetype(announced));
+        }
+        body->append(reply->readAll());
+    });
+
     co_await reply;
 
     if (deadline)
@@ -125,13 +138,14 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         out.error = QStringLiteral("no reply within %1 ms").arg(request.deadlineMs);
     } else if (!status.isValid() || isTransportError(reply->error())) {
         out.error = reply->errorString();
-    } else if (isTruncated(reply)) {
+    } else if (isTruncated(reply, body->size() + reply->bytesAvailable())) {
         out.error = QStringLiteral("the connection closed before the whole reply arrived");
     } else {
         out.replied = true;
         out.status = status.toInt();
         out.contentType = reply->rawHeader("Content-Type");
-        out.body = reply->readAll();
+        body->append(reply->readAll());
+        out.body = std::move(*body);
     }
     reply->deleteLater();
     co_return out;

@@ -51,10 +51,12 @@ QFuture<std::optional<QList<Record>>> recordsFromJsonBodyAsync(const QByteArray 
     return QtConcurrent::run([body, contentType] { return recordsFromJsonBody<Record>(body, contentType); });
 }
 
+// Takes the rows over: pass them with std::move so that the last reference,
+// and with it the freeing of every row, goes with the job to the thread pool.
 template<typename Record>
-QFuture<QList<Record>> recordsFromRowsAsync(const QList<QJsonObject> &rows)
+QFuture<QList<Record>> recordsFromRowsAsync(QList<QJsonObject> rows)
 {
-    return QtConcurrent::run([rows] { return recordsFromRows<Record>(rows); });
+    return QtConcurrent::run([rows = std::move(rows)] { return recordsFromRows<Record>(rows); });
 }
 
 } // namespace net
