@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
         QCOMPARE(request.header("Access-Control-Allow-Origin"), QByteArray("*"));
         QVERIFY(request.header("Content-Type").startsWith("application/x-www-form-urlencoded"));
-        QVERIFY(!request.body.contains('&') || request.body.count('&') == 0);
+        QVERIFY(!request.body.contains('&'));   // one field: the statement's own & is encoded
         QCOMPARE(request.formField("coder"), QStringLiteral("SELECT * FROM `cmdemo_clients` WHERE a = 'x + y & z=1'"));
     }
 

@@ -120,6 +120,15 @@ private slots:
         QFETCH(QString, name);
         const Client client = sampleClient(name);
         const Labour worker = sampleLabour(name);
+        if (ServerProcess::usesPostgres() && name.contains(QChar(0))) {
+            // PostgreSQL text cannot hold NUL: the server refuses it and every
+            // save path reports the failure.
+            QVERIFY(!QCoro::waitFor(ApiService::saveClient(client)));
+            QVERIFY(!QCoro::waitFor(ApiService::saveLabour(worker)));
+            const QString id = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
+            QVERIFY2(global::intParse(id) <= 0, qPrintable(id));
+            return;
+        }
         QVERIFY(QCoro::waitFor(ApiService::saveClient(client)));
         QVERIFY(QCoro::waitFor(ApiService::saveLabour(worker)));
 
