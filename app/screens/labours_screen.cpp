@@ -11,6 +11,9 @@
 #include "ui/progress_circle.h"
 #include "ui/record_table.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -161,13 +164,22 @@ QCoro::Task<> LaboursScreen::_loadLabours()
 {
     QPointer self(this);
     setLoadingState(true);
-    const QList<Labour> workers = co_await ApiService::getLabours();
+    QList<Labour> workers = co_await ApiService::getLabours();
     if (!self)
         co_return;
-    std::vector<ListedLabour> listed;
-    listed.reserve(size_t(workers.size()));
-    for (const Labour &w : workers)
-        listed.push_back(ListedLabour::of(w));
+    // Lower-casing the search texts of a large register runs off the UI thread.
+    // The future is a named value: with g++ 12, a job lambda built inside the
+    // co_await expression itself corrupted the heap.
+    QFuture<std::vector<ListedLabour>> listing = QtConcurrent::run([workers = std::move(workers)] {
+        std::vector<ListedLabour> out;
+        out.reserve(size_t(workers.size()));
+        for (const Labour &w : workers)
+            out.push_back(ListedLabour::of(w));
+        return out;
+    });
+    std::vector<ListedLabour> listed = co_await listing;
+    if (!self)
+        co_return;
     m_model->reset(std::move(listed));
     setLoadingState(false);
     emit loadFinished();

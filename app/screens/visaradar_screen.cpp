@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -111,6 +112,14 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_stack->addWidget(m_scroll);
     column->addWidget(m_stack, 1);
+    // More cards as the list nears its end, or while it does not fill its view.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    auto nearEnd = [this, bar] {
+        if (!listComplete() && bar->value() >= bar->maximum() - m_scroll->viewport()->height())
+            buildMoreItems();
+    };
+    connect(bar, &QScrollBar::valueChanged, this, nearEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, nearEnd);
     setBody(body);
 
     redraw();
@@ -160,9 +169,10 @@ QCoro::Task<> VisaRadarScreen::load()
 
 void VisaRadarScreen::redraw()
 {
-    std::array<QList<Labour>, 3> grouped;
-    for (const BandInfo &b : bands())
-        grouped[size_t(b.band)] = workersIn(b.band);
+    const QDateTime now = m_clock();
+    std::array<std::vector<qsizetype>, 3> grouped;
+    for (qsizetype i = 0; i < m_workers.size(); ++i)
+        grouped[size_t(visaBandFor(m_workers[i].daysUntilVisaExpiry(now)))].push_back(i);
     for (const BandInfo &b : bands())
         m_tileCounts[size_t(b.band)]->setText(QString::number(grouped[size_t(b.band)].size()) + QStringLiteral(" Labours"));
 
@@ -170,26 +180,48 @@ void VisaRadarScreen::redraw()
     if (m_loading)
         return;
 
+    m_items.clear();
+    for (const BandInfo &b : bands()) {
+        const std::vector<qsizetype> &workers = grouped[size_t(b.band)];
+        // The compliant heading stands even when its band is empty.
+        if (workers.empty() && b.band != VisaBand::Compliant)
+            continue;
+        m_items.push_back({b.band, -1});
+        for (qsizetype w : workers)
+            m_items.push_back({b.band, w});
+    }
+    m_built = 0;
+
     auto *list = new QWidget;
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(10);
-    for (const BandInfo &b : bands()) {
-        const QList<Labour> &workers = grouped[size_t(b.band)];
-        // The compliant heading stands even when its band is empty.
-        if (workers.isEmpty() && b.band != VisaBand::Compliant)
-            continue;
-        const QColor colour = visaBandColour(b.band);
-        QLabel *heading = textLabel(b.heading, list, 16, true, colour);
-        heading->setObjectName(QStringLiteral("bandHeading"));
-        layout->addSpacing(layout->count() ? 10 : 0);
-        layout->addWidget(heading);
-        for (const Labour &w : workers)
-            layout->addWidget(_buildWorkerRadarCard(w, colour));
-    }
     layout->addStretch(1);
     m_scroll->setWidget(list);  // the previous list goes with its cards
     m_list = list;
+    buildMoreItems();
+}
+
+void VisaRadarScreen::buildMoreItems()
+{
+    if (!m_list)
+        return;
+    auto *layout = static_cast<QVBoxLayout *>(m_list->layout());
+    const size_t end = std::min(m_items.size(), m_built + size_t(kCardBatch));
+    for (; m_built < end; ++m_built) {
+        const Item &item = m_items[m_built];
+        const QColor colour = visaBandColour(item.band);
+        QWidget *widget;
+        if (item.worker < 0) {
+            QLabel *heading = textLabel(bands()[size_t(item.band)].heading, m_list, 16, true, colour);
+            heading->setObjectName(QStringLiteral("bandHeading"));
+            heading->setContentsMargins(0, m_built ? 10 : 0, 0, 0);
+            widget = heading;
+        } else {
+            widget = _buildWorkerRadarCard(m_workers[item.worker], colour);
+        }
+        layout->insertWidget(layout->count() - 1, widget);
+    }
 }
 
 QWidget *VisaRadarScreen::_buildWorkerRadarCard(const Labour &worker, const QColor &colour)

@@ -39,8 +39,13 @@ public:
     bool loading() const { return m_loading; }
     // The count text of a band's tile ("3 Labours").
     QString tileText(VisaBand band) const;
-    // The list as shown, top to bottom: headings and the cards' worker badges.
+    // The list as shown, top to bottom: band headings and worker cards. Cards
+    // are made in batches as the list scrolls towards its end, so a very large
+    // register opens at once.
     QWidget *listWidget() const { return m_list; }
+    static constexpr int kCardBatch = 100;
+    // Every heading and card is made.
+    bool listComplete() const { return m_built == m_items.size(); }
 
     // The workers of a band, in loaded order, as of now.
     QList<Labour> workersIn(VisaBand band) const;
@@ -55,6 +60,13 @@ private:
     QCoro::Task<> load();
     void redraw();
     QWidget *_buildWorkerRadarCard(const Labour &worker, const QColor &colour);
+    void buildMoreItems();
+
+    // One entry of the list: a band heading (worker < 0) or a worker's card.
+    struct Item {
+        VisaBand band;
+        qsizetype worker;
+    };
 
     Clock m_clock;
     bool m_loading = true;
@@ -63,4 +75,6 @@ private:
     QStackedWidget *m_stack;
     QScrollArea *m_scroll;
     QWidget *m_list = nullptr;
+    std::vector<Item> m_items;
+    size_t m_built = 0;
 };

@@ -17,7 +17,9 @@
 #include "ui/record_table_delegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -85,6 +87,7 @@ private slots:
 
     void visaRadarBands();
     void visaRadarEmpty();
+    void visaRadarLargeListInBatches();
 
     void dashboardFromServer();
     void dashboardFallback();
@@ -478,6 +481,43 @@ void TestModulesScreens::visaRadarEmpty()
     QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QCOMPARE(screen->tileText(VisaBand::Compliant), "0 Labours");
     QCOMPARE(labelTexts(screen->listWidget(), "bandHeading"), QStringList{QString::fromUtf8("\xE2\x9C\x93 Compliant Workforce")});
+}
+
+void TestModulesScreens::visaRadarLargeListInBatches()
+{
+    const Registration company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    const int count = VisaRadarScreen::kCardBatch + 50;
+    for (int i = 0; i < count; ++i) {
+        const Labour w = worker(QStringLiteral("LB-%1").arg(5000 + i), "Bulk", QString::number(i), "Steel Fixer",
+                                "India", "Available", "2030-01-01");
+        QCOMPARE(m_server->postJson("api/labours", w.toJson().toObject(), company.dataId).status, 200);
+    }
+    useSession(m_server->baseUrl(), company.dataId);
+    auto *screen = new VisaRadarScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QCOMPARE(screen->tileText(VisaBand::Compliant), QStringLiteral("%1 Labours").arg(count));
+
+    // The first batch: the heading and the cards that complete it.
+    QCOMPARE(screen->listWidget()->findChildren<QWidget *>("visaCard").size(), VisaRadarScreen::kCardBatch - 1);
+    QVERIFY(!screen->listComplete());
+    // Scrolling to the end brings the rest, in loaded order.
+    auto *scroll = screen->findChild<QScrollArea *>();
+    for (int i = 0; i < 10 && !screen->listComplete(); ++i) {
+        QApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+    QVERIFY(screen->listComplete());
+    const QList<QWidget *> cards = screen->listWidget()->findChildren<QWidget *>("visaCard");
+    QCOMPARE(cards.size(), count);
+    QStringList badges;
+    for (QWidget *card : cards)
+        badges.append(card->property("badgeNo").toString());
+    QStringList loaded;
+    for (const Labour &l : screen->workersIn(VisaBand::Compliant))
+        loaded.append(l.badge_no);
+    QCOMPARE(badges, loaded);
 }
 
 void TestModulesScreens::dashboardFromServer()
