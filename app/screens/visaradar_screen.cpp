@@ -197,7 +197,10 @@ void VisaRadarScreen::redraw()
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(10);
     layout->addStretch(1);
-    m_scroll->setWidget(list);  // the previous list goes with its cards
+    // Setting the widget already reports a new scroll range: no batch is made
+    // until the new list is in place, and none into the old one, which goes.
+    m_list = nullptr;
+    m_scroll->setWidget(list);
     m_list = list;
     buildMoreItems();
 }
