@@ -4,7 +4,7 @@
 #include "core/installation_settings.h"
 #include "global.h"
 #include "root/navigator.h"
-#include "screens/main_shell.h"
+#include "screens/sign_in_outcome.h"
 #include "screens/registration_screen.h"
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
@@ -179,12 +179,8 @@ QCoro::Task<> LoginScreen::_handleLogin()
         co_return;
     setBusy(false);
 
-    const QVariant success = result.value(QStringLiteral("success"));
-    if (success.typeId() == QMetaType::Bool && success.toBool()) {
-        if (isVisible()) {
-            if (Navigator *nav = Navigator::of(this))
-                nav->replaceAll(new MainShell());
-        }
+    if (isSignInSuccess(result)) {
+        enterMainShell(this);
         co_return;
     }
     const QString message = result.value(QStringLiteral("message")).toString();

@@ -4,7 +4,7 @@
 #include "core/installation_settings.h"
 #include "global.h"
 #include "root/navigator.h"
-#include "screens/main_shell.h"
+#include "screens/sign_in_outcome.h"
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
@@ -177,12 +177,8 @@ QCoro::Task<> RegistrationScreen::_handleRegister()
         co_return;
     setBusy(false);
 
-    const QVariant success = result.value(QStringLiteral("success"));
-    if (success.typeId() == QMetaType::Bool && success.toBool()) {
-        if (isVisible()) {
-            if (Navigator *nav = Navigator::of(this))
-                nav->replaceAll(new MainShell());
-        }
+    if (isSignInSuccess(result)) {
+        enterMainShell(this);
         co_return;
     }
     if (!isVisible())
