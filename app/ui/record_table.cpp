@@ -54,15 +54,34 @@ void RecordTable::applyColumnWidths()
     auto *records = qobject_cast<RecordTableModelBase *>(model());
     QHeaderView *header = horizontalHeader();
     const int columns = model() ? model()->columnCount() : 0;
+    int fixed = 0;
+    int shared = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int width = records ? records->columnWidth(c) : 0;
+        if (width > 0)
+            fixed += width;
+        else
+            ++shared;
+    }
+    const bool roomToShare = shared == 0 || viewport()->width() - fixed >= shared * kMinSharedWidth;
     for (int c = 0; c < columns; ++c) {
         const int width = records ? records->columnWidth(c) : 0;
         if (width > 0) {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             header->resizeSection(c, width);
-        } else {
+        } else if (roomToShare) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            header->resizeSection(c, kMinSharedWidth);
         }
     }
+}
+
+void RecordTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    applyColumnWidths();
 }
 
 void RecordTable::setEmptyText(const QString &text)

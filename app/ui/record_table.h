@@ -35,8 +35,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Columns with a width of their own keep it; the others share what is left,
+    // but never get narrower than kMinSharedWidth: below that the table scrolls
+    // sideways instead of eliding every name.
+    static constexpr int kMinSharedWidth = 170;
     void applyColumnWidths();
     QString m_emptyText;
 };

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +45,8 @@ private slots:
     void filterKeepsLoadOrderAndCounts();
     void actionClickReportsShownRow();
     void largeTableHasFixedRowsAndNoCellWidgets();
+    void sharedColumnsScrollRatherThanShrink_data();
+    void sharedColumnsScrollRatherThanShrink();
 };
 
 void TstRecordTable::passesModelTester()
@@ -168,6 +171,41 @@ void TstRecordTable::largeTableHasFixedRowsAndNoCellWidgets()
     table.scrollToBottom();
     QCoreApplication::processEvents();
     QCOMPARE(table.rowAt(table.viewport()->height() - 2), 99999);
+}
+
+void TstRecordTable::sharedColumnsScrollRatherThanShrink_data()
+{
+    QTest::addColumn<int>("tableWidth");
+    QTest::addColumn<bool>("scrollsSideways");
+    // Fixed columns take 190; two shared columns need 2 x 170 beside them.
+    QTest::newRow("wide: shared columns stretch") << 900 << false;
+    QTest::newRow("narrow: shared columns keep their minimum") << 420 << true;
+}
+
+void TstRecordTable::sharedColumnsScrollRatherThanShrink()
+{
+    QFETCH(int, tableWidth);
+    QFETCH(bool, scrollsSideways);
+    RecordTableModel<Worker> model(workerColumns());
+    model.reset(fixture());
+    RecordTable table;
+    table.setModel(&model);
+    table.resize(tableWidth, 300);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(table.columnWidth(0), 110);
+    QCOMPARE(table.columnWidth(3), 80);
+    QVERIFY(table.columnWidth(1) >= 170);
+    QVERIFY(table.columnWidth(2) >= 170);
+    QCOMPARE(table.horizontalScrollBar()->maximum() > 0, scrollsSideways);
+
+    // Widening the table again lets the shared columns stretch.
+    table.resize(1200, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    QVERIFY(table.columnWidth(1) > 170);
 }
 
 QTEST_MAIN(TstRecordTable)
