@@ -1,7 +1,6 @@
 #include "screens/login_screen.h"
 
 #include "api_service.h"
-#include "core/installation_settings.h"
 #include "global.h"
 #include "root/navigator.h"
 #include "screens/sign_in_outcome.h"
@@ -11,6 +10,7 @@
 #include "ui/card_scroller.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
+#include "ui/sign_in_card.h"
 #include "ui/tint.h"
 
 #include <QAction>
@@ -24,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("fieldLabel"));
-    QFont f = label->font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
 
 QLabel *brandBadge(QWidget *parent)
 {
@@ -78,7 +67,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     card->addSpacing(18);
 
     const QColor iconColour = QColor(0x94, 0xA3, 0xB8);
-    card->addWidget(fieldLabel(QStringLiteral("Email Address"), m_card));
+    card->addWidget(SignInCard::fieldCaption(QStringLiteral("Email Address"), m_card));
     m_email = new QLineEdit(global::userEmail, m_card);
     m_email->setObjectName(QStringLiteral("emailField"));
     m_email->setPlaceholderText(QStringLiteral("operations@gulfmanpower.com"));
@@ -87,7 +76,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     card->addWidget(m_email);
     card->addSpacing(6);
 
-    card->addWidget(fieldLabel(QStringLiteral("Password"), m_card));
+    card->addWidget(SignInCard::fieldCaption(QStringLiteral("Password"), m_card));
     m_password = new QLineEdit(global::userPassword, m_card);
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setPlaceholderText(QStringLiteral("••••••••"));
@@ -129,12 +118,7 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     card->addLayout(createRow);
     card->addSpacing(8);
 
-    auto *footer = new QLabel(InstallationSettings::instance().inquiriesLine(), m_card);
-    footer->setObjectName(QStringLiteral("inquiriesLine"));
-    footer->setAlignment(Qt::AlignCenter);
-    footer->setWordWrap(true);
-    footer->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
-    card->addWidget(footer);
+    card->addWidget(SignInCard::inquiriesFooter(m_card));
 }
 
 bool LoginScreen::isPasswordHidden() const

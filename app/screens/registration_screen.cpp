@@ -1,7 +1,6 @@
 #include "screens/registration_screen.h"
 
 #include "api_service.h"
-#include "core/installation_settings.h"
 #include "global.h"
 #include "root/navigator.h"
 #include "screens/sign_in_outcome.h"
@@ -10,6 +9,7 @@
 #include "ui/card_scroller.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
+#include "ui/sign_in_card.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,12 +29,7 @@ QWidget *labelled(const QString &label, QLineEdit *field, QWidget *parent)
     auto *v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    auto *caption = new QLabel(label, box);
-    caption->setObjectName(QStringLiteral("fieldLabel"));
-    QFont f = caption->font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    caption->setFont(f);
+    QLabel *caption = SignInCard::fieldCaption(label, box);
     caption->setBuddy(field);
     field->setParent(box);
     field->setAccessibleName(label);
@@ -131,12 +126,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
     connect(m_create, &QPushButton::clicked, this, [this] { QCoro::connect(_handleRegister(), this, [] {}); });
     card->addWidget(m_create);
 
-    auto *footer = new QLabel(InstallationSettings::instance().inquiriesLine(), cardFrame);
-    footer->setObjectName(QStringLiteral("inquiriesLine"));
-    footer->setAlignment(Qt::AlignCenter);
-    footer->setWordWrap(true);
-    footer->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
-    card->addWidget(footer);
+    card->addWidget(SignInCard::inquiriesFooter(cardFrame));
 }
 
 void RegistrationScreen::setBusy(bool busy)
