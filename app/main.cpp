@@ -4,8 +4,8 @@
 
 #include "module_api.h"
 
-#include "core/preferences_store.h"
-#include "global.h"
+#include "session/preferences_store.h"
+#include "session/global.h"
 #include "root/varnel_labour_app.h"
 
 #include <QApplication>

@@ -18,8 +18,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "api_service.h"
-#include "global.h"
+#include "api/api_service.h"
+#include "session/global.h"
 #include "models/labour.h"
 #include "net/record_list.h"
 

@@ -2,10 +2,10 @@
 // the table model, the load into the model, and scrolling the table by a page
 // with the visible rows drawn.
 
-#include "global.h"
+#include "session/global.h"
 #include "models/labour.h"
-#include "screens/labours_filter.h"
-#include "screens/labours_screen.h"
+#include "screens/workforce/labours_filter.h"
+#include "screens/workforce/labours_screen.h"
 #include "ui/record_table.h"
 #include "ui/record_table_model.h"
 

@@ -1,10 +1,10 @@
 #include "root/varnel_labour_app.h"
 
-#include "global.h"
+#include "session/global.h"
 #include "root/navigator.h"
 #include "root/theme_cross_fade.h"
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
+#include "screens/signin/login_screen.h"
+#include "screens/shell/main_shell.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>

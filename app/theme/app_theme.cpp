@@ -1,6 +1,6 @@
 #include "theme/app_theme.h"
 
-#include "global.h"
+#include "session/global.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "theme/app_theme.h"
 
-#include "core/preferences_store.h"
-#include "global.h"
+#include "session/preferences_store.h"
+#include "session/global.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "ui/amount.h"
 
-#include "global.h"
+#include "session/global.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/sign_in_card.h"
 
-#include "core/installation_settings.h"
+#include "session/installation_settings.h"
 
 #include <QLabel>
 

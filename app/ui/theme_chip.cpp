@@ -1,6 +1,6 @@
 #include "ui/theme_chip.h"
 
-#include "global.h"
+#include "session/global.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/tint.h"

@@ -1,6 +1,6 @@
 #include "ui/theme_selector_dialog.h"
 
-#include "global.h"
+#include "session/global.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/theme_option_row.h"

@@ -8,8 +8,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "api_service.h"
-#include "global.h"
+#include "api/api_service.h"
+#include "session/global.h"
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"
 #include "sql_literal_reader.h"

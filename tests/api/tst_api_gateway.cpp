@@ -7,8 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
-#include "datas.h"
-#include "global.h"
+#include "net/datas.h"
+#include "session/global.h"
 #include "net/reply_decoding.h"
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"

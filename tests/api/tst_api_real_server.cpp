@@ -8,9 +8,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "api_service.h"
-#include "datas.h"
-#include "global.h"
+#include "api/api_service.h"
+#include "net/datas.h"
+#include "session/global.h"
 #include "net/gateway_statements.h"
 #include "server_process.h"
 

@@ -9,9 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "api_service.h"
-#include "datas.h"
-#include "global.h"
+#include "api/api_service.h"
+#include "net/datas.h"
+#include "session/global.h"
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"
 #include "sql_literal_reader.h"

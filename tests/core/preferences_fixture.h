@@ -3,7 +3,7 @@
 // raw, and a guard that makes files really read-only for a test process that runs
 // as root (it drops the capability to override file permissions while it lives).
 
-#include "core/preferences_store.h"
+#include "session/preferences_store.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // Shared by the session store tests: a filled-in session, the protected entry as
 // the Secret Service holds it, and runners for the three asynchronous operations.
 
-#include "core/keychain.h"
-#include "global.h"
+#include "session/keychain.h"
+#include "session/global.h"
 
 #include <QCoro/QCoroTask>
 

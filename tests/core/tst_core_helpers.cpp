@@ -1,8 +1,8 @@
 // intParse, isEmailValid, the installation settings and the typed preferences file.
 
-#include "core/installation_settings.h"
-#include "core/preferences_store.h"
-#include "global.h"
+#include "session/installation_settings.h"
+#include "session/preferences_store.h"
+#include "session/global.h"
 #include "preferences_fixture.h"
 
 #include <QCoreApplication>

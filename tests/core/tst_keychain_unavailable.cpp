@@ -3,8 +3,8 @@
 // remembered password then counts as absent on load, and a save stops at its
 // password step with the keys before it written and the ones after it untouched.
 
-#include "core/keychain.h"
-#include "global.h"
+#include "session/keychain.h"
+#include "session/global.h"
 #include "log_capture.h"
 #include "preferences_fixture.h"
 #include "session_test_support.h"

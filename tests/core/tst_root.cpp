@@ -1,12 +1,12 @@
 // The root: the first screen it opens and how a theme change restyles the running
 // window without touching the navigation.
 
-#include "global.h"
+#include "session/global.h"
 #include "preferences_fixture.h"
 #include "root/navigator.h"
 #include "root/varnel_labour_app.h"
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
+#include "screens/signin/login_screen.h"
+#include "screens/shell/main_shell.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>

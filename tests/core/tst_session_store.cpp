@@ -2,8 +2,8 @@
 // the real Secret Service (gnome-keyring in the private D-Bus session of
 // scripts/test-services). A keychain that cannot be reached fails these tests.
 
-#include "core/keychain.h"
-#include "global.h"
+#include "session/keychain.h"
+#include "session/global.h"
 #include "log_capture.h"
 #include "preferences_fixture.h"
 #include "session_test_support.h"

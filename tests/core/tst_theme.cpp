@@ -1,6 +1,6 @@
 // The theme catalogue, AppTheme::getTheme and changeTheme.
 
-#include "global.h"
+#include "session/global.h"
 #include "log_capture.h"
 #include "preferences_fixture.h"
 #include "theme/app_theme.h"

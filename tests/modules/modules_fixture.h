@@ -3,7 +3,7 @@
 // registered company, a session pointed at it, a window to host a screen, and
 // lookups of what a screen shows.
 
-#include "global.h"
+#include "session/global.h"
 #include "server_process.h"
 #include "ui/form_dialog.h"
 

@@ -1,13 +1,13 @@
 // Pure rules of the dashboard, workforce, clients and visa radar screens.
 
-#include "screens/dashboard_card_grid.h"
-#include "screens/dashboard_figures.h"
-#include "screens/clients_form.h"
-#include "screens/labours_filter.h"
-#include "screens/labours_form.h"
+#include "screens/workforce/dashboard_card_grid.h"
+#include "screens/workforce/dashboard_figures.h"
+#include "screens/workforce/clients_form.h"
+#include "screens/workforce/labours_filter.h"
+#include "screens/workforce/labours_form.h"
 #include "models/labour.h"
-#include "screens/labours_numbers.h"
-#include "screens/visa_bands.h"
+#include "screens/workforce/labours_numbers.h"
+#include "screens/workforce/visa_bands.h"
 #include "theme/app_theme.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // Shared set-up of the screen tests: a private settings folder, a navigation
 // history hosted in a top-level window, and reading the message bar.
 
-#include "global.h"
+#include "session/global.h"
 #include "root/navigator.h"
 #include "ui/message_bar.h"
 

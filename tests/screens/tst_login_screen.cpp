@@ -2,9 +2,9 @@
 #include "scriptable_http_server.h"
 #include "server_process.h"
 
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
-#include "screens/registration_screen.h"
+#include "screens/signin/login_screen.h"
+#include "screens/shell/main_shell.h"
+#include "screens/signin/registration_screen.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
 #include "ui/progress_circle.h"

@@ -1,9 +1,9 @@
 #include "screen_fixture.h"
 #include "server_process.h"
 
-#include "screens/login_screen.h"
-#include "screens/main_shell.h"
-#include "screens/module_factory.h"
+#include "screens/signin/login_screen.h"
+#include "screens/shell/main_shell.h"
+#include "screens/shell/module_factory.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/navigation_button.h"

@@ -1,4 +1,4 @@
-#include "global.h"
+#include "session/global.h"
 #include "ui/amount.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "screens/visaradar_screen.h"
+#include "screens/workforce/visaradar_screen.h"
 
-#include "api_service.h"
+#include "api/api_service.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"

@@ -3,7 +3,7 @@
 // search and a status filter, with the worker dialog to register a new worker
 // or edit one. Reads and writes through ApiService::getLabours / saveLabour.
 
-#include "screens/labours_filter.h"
+#include "screens/workforce/labours_filter.h"
 #include "ui/module_page.h"
 #include "ui/record_table_model.h"
 

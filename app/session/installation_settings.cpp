@@ -1,4 +1,4 @@
-#include "core/installation_settings.h"
+#include "session/installation_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

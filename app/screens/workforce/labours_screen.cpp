@@ -1,8 +1,8 @@
-#include "screens/labours_screen.h"
+#include "screens/workforce/labours_screen.h"
 
-#include "api_service.h"
-#include "screens/labours_form.h"
-#include "screens/visa_bands.h"
+#include "api/api_service.h"
+#include "screens/workforce/labours_form.h"
+#include "screens/workforce/visa_bands.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/form_dialog.h"

@@ -1,9 +1,9 @@
-#include "screens/module_factory.h"
+#include "screens/shell/module_factory.h"
 
-#include "screens/clients_screen.h"
-#include "screens/dashboard_screen.h"
-#include "screens/labours_screen.h"
-#include "screens/visaradar_screen.h"
+#include "screens/workforce/clients_screen.h"
+#include "screens/workforce/dashboard_screen.h"
+#include "screens/workforce/labours_screen.h"
+#include "screens/workforce/visaradar_screen.h"
 #include "ui/module_page.h"
 
 const QList<NavigationItem> &moduleNavigationItems()

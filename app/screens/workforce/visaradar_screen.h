@@ -4,7 +4,7 @@
 // by band with a renewal button. Reads ApiService::getLabours only.
 
 #include "models/labour.h"
-#include "screens/visa_bands.h"
+#include "screens/workforce/visa_bands.h"
 #include "ui/module_page.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "core/keychain.h"
+#include "session/keychain.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "screens/clients_screen.h"
+#include "screens/workforce/clients_screen.h"
 
-#include "api_service.h"
-#include "global.h"
-#include "screens/clients_form.h"
+#include "api/api_service.h"
+#include "session/global.h"
+#include "screens/workforce/clients_form.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/form_dialog.h"

@@ -1,4 +1,4 @@
-#include "datas.h"
+#include "net/datas.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-#include "global.h"
+#include "session/global.h"
 #include "net/http_client.h"
 #include "net/record_list.h"
 #include "net/reply_decoding.h"

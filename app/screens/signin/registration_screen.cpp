@@ -1,9 +1,9 @@
-#include "screens/registration_screen.h"
+#include "screens/signin/registration_screen.h"
 
-#include "api_service.h"
-#include "global.h"
+#include "api/api_service.h"
+#include "session/global.h"
 #include "root/navigator.h"
-#include "screens/sign_in_outcome.h"
+#include "screens/signin/sign_in_outcome.h"
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"

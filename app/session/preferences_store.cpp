@@ -1,4 +1,4 @@
-#include "core/preferences_store.h"
+#include "session/preferences_store.h"
 
 #include <QDir>
 #include <QFile>

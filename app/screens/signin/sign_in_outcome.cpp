@@ -1,7 +1,7 @@
-#include "screens/sign_in_outcome.h"
+#include "screens/signin/sign_in_outcome.h"
 
 #include "root/navigator.h"
-#include "screens/main_shell.h"
+#include "screens/shell/main_shell.h"
 
 bool isSignInSuccess(const QVariantMap &result)
 {

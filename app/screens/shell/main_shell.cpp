@@ -1,9 +1,9 @@
-#include "screens/main_shell.h"
+#include "screens/shell/main_shell.h"
 
-#include "global.h"
+#include "session/global.h"
 #include "root/navigator.h"
-#include "screens/login_screen.h"
-#include "screens/module_factory.h"
+#include "screens/signin/login_screen.h"
+#include "screens/shell/module_factory.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/menu_row.h"

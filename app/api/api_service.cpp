@@ -1,4 +1,4 @@
-#include "api_service.h"
+#include "api/api_service.h"
 
 #include <cmath>
 #include <optional>
@@ -10,8 +10,8 @@
 
 #include <QCoro/QCoroFuture>
 
-#include "datas.h"
-#include "global.h"
+#include "net/datas.h"
+#include "session/global.h"
 #include "models/record_fields.h"
 #include "net/gateway_statements.h"
 #include "net/http_client.h"

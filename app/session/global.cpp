@@ -1,8 +1,8 @@
-#include "global.h"
+#include "session/global.h"
 
-#include "core/installation_settings.h"
-#include "core/keychain.h"
-#include "core/preferences_store.h"
+#include "session/installation_settings.h"
+#include "session/keychain.h"
+#include "session/preferences_store.h"
 
 #include <QDebug>
 #include <QRegularExpression>
