@@ -1,6 +1,7 @@
 // crewmark-server: the agency back end.
 
 #include "demo/demo_data.h"
+#include "http/http_reply.h"
 #include "http/log.h"
 #include "http/routes.h"
 #include "storage/database.h"
@@ -40,6 +41,43 @@ bool parseListen(const QString &text, ListenAddress &out)
         return false;
     out = {host, port};
     return true;
+}
+
+// Hands every request to the router, whatever its address.
+void serveThrough(httplib::Server &server, const http::Router &router)
+{
+    const auto answer = [&router](const httplib::Request &in, std::string body, httplib::Response &out) {
+        http::Request req;
+        req.method = in.method;
+        req.target = in.target;
+        req.path = in.path;
+        const auto question = in.target.find('?');
+        if (question != std::string::npos)
+            req.query = in.target.substr(question + 1);
+        for (const auto &[name, value] : in.headers)
+            req.headers.emplace_back(name, value);
+        req.body = std::move(body);
+        req.remoteAddress = in.remote_addr;
+        http::Response res;
+        router.dispatch(req, res);
+        out.status = res.status;
+        for (const auto &[name, value] : res.headers)
+            out.set_header(name.toStdString(), value.toStdString());
+        out.set_content(res.body.constData(), size_t(res.body.size()), res.contentType.toStdString());
+    };
+    server.Get(".*", [answer](const httplib::Request &req, httplib::Response &res) { answer(req, {}, res); });
+    server.Post(".*", [answer](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        std::string body;
+        const bool complete = reader([&body](const char *data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        if (!complete) {
+            res.status = 413;
+            return;
+        }
+        answer(req, std::move(body), res);
+    });
 }
 
 int fail(const QString &message)
@@ -154,7 +192,21 @@ int main(int argc, char **argv)
         // Method, path and status only: no query string, header or body.
         logLine(QStringLiteral("%1 %2 %3").arg(QString::fromStdString(req.method), QString::fromStdString(req.path)).arg(res.status));
     });
-    routes->install(server);
+    http::Router router;
+    routes->install(router);
+    serveThrough(server, router);
+    // Whatever no route answered: oversized bodies, …
+    server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
+        if (!res.body.empty())
+            return;
+        http::Response out;
+        switch (res.status) {
+        case 413: reply::error(out, 413, QStringLiteral("request body too large")); break;
+        case 414: reply::error(out, 414, QStringLiteral("request address too long")); break;
+        default: reply::error(out, res.status, QStringLiteral("bad request")); break;
+        }
+        res.set_content(out.body.toStdString(), out.contentType.toStdString());
+    });
 
     const std::string host = address.host.toStdString();
     int port = address.port;

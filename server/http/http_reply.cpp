@@ -9,63 +9,61 @@
 namespace reply {
 
 namespace {
+
 constexpr const char *jsonType = "application/json; charset=utf-8";
+
+QString where(const Request &req)
+{
+    return QString::fromStdString(req.method) + QLatin1Char(' ') + QString::fromStdString(req.path);
 }
 
-namespace {
-void send(httplib::Response &res, const QJsonDocument &document, int status)
-{
-    const QByteArray text = document.toJson(QJsonDocument::Compact);
-    res.status = status;
-    res.set_content(text.constData(), size_t(text.size()), jsonType); // one copy, large lists are megabytes
-}
 } // namespace
 
-void json(httplib::Response &res, const QJsonObject &object, int status)
+void json(Response &res, const QJsonObject &object, int status)
 {
-    send(res, QJsonDocument(object), status);
+    jsonText(res, QJsonDocument(object).toJson(QJsonDocument::Compact), status);
 }
 
-void json(httplib::Response &res, const QJsonArray &array, int status)
+void json(Response &res, const QJsonArray &array, int status)
 {
-    send(res, QJsonDocument(array), status);
+    jsonText(res, QJsonDocument(array).toJson(QJsonDocument::Compact), status);
 }
 
-void jsonText(httplib::Response &res, const QByteArray &json, int status)
-{
-    res.status = status;
-    res.set_content(json.constData(), size_t(json.size()), jsonType);
-}
-
-void text(httplib::Response &res, const QString &body, int status)
+void jsonText(Response &res, const QByteArray &json, int status)
 {
     res.status = status;
-    res.set_content(body.toStdString(), "text/plain; charset=utf-8");
+    res.contentType = jsonType;
+    res.body = json; // shared, not copied: large lists are megabytes
+    res.gzipBody.clear();
 }
 
-void error(httplib::Response &res, int status, const QString &message)
+void text(Response &res, const QString &body, int status)
+{
+    res.status = status;
+    res.contentType = "text/plain; charset=utf-8";
+    res.body = body.toUtf8();
+    res.gzipBody.clear();
+}
+
+void error(Response &res, int status, const QString &message)
 {
     json(res, QJsonObject{{QStringLiteral("error"), message}}, status);
 }
 
-httplib::Server::Handler guarded(std::function<void(const httplib::Request &, httplib::Response &)> handler,
-                                 std::function<void()> afterStorageFailure)
+Handler guarded(Handler handler, std::function<void()> afterStorageFailure)
 {
-    return [handler = std::move(handler), afterStorageFailure = std::move(afterStorageFailure)](const httplib::Request &req,
-                                                                                               httplib::Response &res) {
+    return [handler = std::move(handler), afterStorageFailure = std::move(afterStorageFailure)](const Request &req, Response &res) {
         try {
             handler(req, res);
         } catch (const ApiError &e) {
             error(res, e.status(), e.message());
-        } catch (const StorageError &e) {
-            logLine(QStringLiteral("storage failure on %1 %2: %3")
-                        .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));
+        } catch (const StorageError &) {
+            logLine(QStringLiteral("storage failure on %1").arg(where(req)));
             error(res, 500, QStringLiteral("storage failure"));
             if (afterStorageFailure)
                 afterStorageFailure();
-        } catch (const std::exception &e) {
-            logLine(QStringLiteral("failure on %1 %2: %3")
-                        .arg(QString::fromStdString(req.method), QString::fromStdString(req.path), QString::fromUtf8(e.what())));
+        } catch (const std::exception &) {
+            logLine(QStringLiteral("failure on %1").arg(where(req)));
             error(res, 500, QStringLiteral("internal error"));
         }
     };

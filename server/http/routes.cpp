@@ -16,8 +16,8 @@
 #include "storage/database.h"
 
 
-using httplib::Request;
-using httplib::Response;
+using http::Request;
+using http::Response;
 
 struct Routes::Services {
     Services(Database &db, RegistrationPolicy policy)
@@ -49,34 +49,31 @@ namespace {
 
 QString queryDataId(const Request &req)
 {
-    return QString::fromStdString(req.get_param_value("dataid"));
+    return req.param("dataid");
 }
 
 QString headerDataId(const Request &req)
 {
-    if (!req.has_header("x-dataid"))
+    const auto value = req.header("x-dataid");
+    if (!value)
         throw ApiError(400, QStringLiteral("missing x-dataid header"));
-    return QString::fromStdString(req.get_header_value("x-dataid"));
+    return QString::fromUtf8(value->data(), qsizetype(value->size()));
 }
 
+// A JSON body; only a request that says it is JSON is read as JSON (a web
+// page can send a "simple" text/plain body across origins, never this type
+// without the browser asking the server first).
 JsonInput body(const Request &req)
 {
+    if (req.mediaType() != "application/json")
+        throw ApiError(415, QStringLiteral("the body must be JSON with Content-Type application/json"));
     return JsonInput::parse(req.body);
 }
 
-// The gateway's form field "coder". The body is read here rather than by the
-// HTTP library, whose own form parsing stops at 8 KiB; the 1 MiB body limit
-// still applies.
-QString coder(const httplib::ContentReader &reader)
+// The gateway's form field "coder".
+QString coder(const Request &req)
 {
-    std::string body;
-    const bool complete = reader([&body](const char *data, size_t length) {
-        body.append(data, length);
-        return true;
-    });
-    if (!complete)
-        throw ApiError(413, QStringLiteral("request body too large or incomplete"));
-    const auto field = formField(QByteArray::fromStdString(body), "coder");
+    const auto field = formField(QByteArray::fromStdString(req.body), "coder");
     if (!field)
         throw ApiError(400, QStringLiteral("missing form field \"coder\""));
     return *field;
@@ -95,75 +92,61 @@ Routes::~Routes()
     delete m;
 }
 
-void Routes::install(httplib::Server &server)
+void Routes::install(http::Router &router)
 {
     Services *s = m; // the route handlers outlive this function: capture the pointer
     // Every route is guarded; after a storage failure the database connections
     // are opened afresh on their next use (a restarted PostgreSQL).
     Database *database = &m_database;
-    const auto guarded = [database](std::function<void(const Request &, Response &)> handler) {
+    const auto guarded = [database](reply::Handler handler) {
         return reply::guarded(std::move(handler), [database] { database->renewConnections(); });
     };
 
     // Sign-in and registration.
-    server.Post("/backend/api.php", guarded([s](const Request &req, Response &res) {
-        const std::string action = req.get_param_value("action");
-        if (action == "login")
+    router.post("/backend/api.php", guarded([s](const Request &req, Response &res) {
+        const QString action = req.param("action");
+        if (action == QLatin1String("login"))
             reply::json(res, s->auth.login(body(req)));
-        else if (action == "register")
-            reply::json(res, s->auth.registerCompany(body(req), true, QString::fromStdString(req.remote_addr)));
+        else if (action == QLatin1String("register"))
+            reply::json(res, s->auth.registerCompany(body(req), true, QString::fromStdString(req.remoteAddress)));
         else
             throw ApiError(400, QStringLiteral("unknown action; expected login or register"));
     }));
-    server.Post("/api/auth/register", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remote_addr)));
+    router.post("/api/auth/register", guarded([s](const Request &req, Response &res) {
+        reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remoteAddress)));
     }));
 
     // Registers and operations lists.
-    server.Get("/api/clients", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->clients.list(queryDataId(req))); }));
-    server.Get("/api/labours", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->labours.list(queryDataId(req))); }));
-    server.Post("/api/clients", guarded([s](const Request &req, Response &res) { reply::json(res, s->clients.save(headerDataId(req), body(req))); }));
-    server.Post("/api/labours", guarded([s](const Request &req, Response &res) { reply::json(res, s->labours.save(headerDataId(req), body(req))); }));
-    server.Get("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.list(queryDataId(req))); }));
-    server.Post("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.mobilise(headerDataId(req), body(req))); }));
-    server.Get("/api/invoices", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.invoices(queryDataId(req))); }));
-    server.Get("/api/timesheets", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.timesheets(queryDataId(req))); }));
-    server.Get("/api/dashboard/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->dashboard.summary(queryDataId(req))); }));
-    server.Get("/api/payroll", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->payroll.run(queryDataId(req), QString::fromStdString(req.get_param_value("month"))));
+    router.get("/api/clients", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->clients.list(queryDataId(req))); }));
+    router.get("/api/labours", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->labours.list(queryDataId(req))); }));
+    router.post("/api/clients", guarded([s](const Request &req, Response &res) { reply::json(res, s->clients.save(headerDataId(req), body(req))); }));
+    router.post("/api/labours", guarded([s](const Request &req, Response &res) { reply::json(res, s->labours.save(headerDataId(req), body(req))); }));
+    router.get("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.list(queryDataId(req))); }));
+    router.post("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.mobilise(headerDataId(req), body(req))); }));
+    router.get("/api/invoices", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.invoices(queryDataId(req))); }));
+    router.get("/api/timesheets", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.timesheets(queryDataId(req))); }));
+    router.get("/api/dashboard/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->dashboard.summary(queryDataId(req))); }));
+    router.get("/api/payroll", guarded([s](const Request &req, Response &res) {
+        reply::json(res, s->payroll.run(queryDataId(req), req.param("month")));
     }));
 
     // Accounting.
-    server.Get("/api/accounting/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.summary(queryDataId(req))); }));
-    server.Get("/api/accounting/accounts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.accounts(queryDataId(req))); }));
-    server.Get("/api/accounting/ledgers", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.ledger(queryDataId(req))); }));
-    server.Get("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.receipts(queryDataId(req))); }));
-    server.Get("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.expenses(queryDataId(req))); }));
-    server.Post("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postReceipt(headerDataId(req), body(req))); }));
-    server.Post("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postExpense(headerDataId(req), body(req))); }));
+    router.get("/api/accounting/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.summary(queryDataId(req))); }));
+    router.get("/api/accounting/accounts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.accounts(queryDataId(req))); }));
+    router.get("/api/accounting/ledgers", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.ledger(queryDataId(req))); }));
+    router.get("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.receipts(queryDataId(req))); }));
+    router.get("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.expenses(queryDataId(req))); }));
+    router.post("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postReceipt(headerDataId(req), body(req))); }));
+    router.post("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postExpense(headerDataId(req), body(req))); }));
 
     // Sales pipeline.
-    server.Get("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.quotations(queryDataId(req))); }));
-    server.Get("/api/crm/salespersons", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.salespersons(queryDataId(req))); }));
-    server.Post("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.createQuotation(headerDataId(req), body(req))); }));
+    router.get("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.quotations(queryDataId(req))); }));
+    router.get("/api/crm/salespersons", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.salespersons(queryDataId(req))); }));
+    router.post("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.createQuotation(headerDataId(req), body(req))); }));
 
     // The SQL gateway.
-    server.Post("/backend/getdata.php", [s, guarded](const Request &req, Response &res, const httplib::ContentReader &reader) {
-        guarded([&](const Request &, Response &out) { reply::jsonText(out, s->gateway.rows(coder(reader))); })(req, res);
-    });
-    server.Post("/backend/getdatasid.php", [s, guarded](const Request &req, Response &res, const httplib::ContentReader &reader) {
-        guarded([&](const Request &, Response &out) { reply::text(out, QString::number(s->gateway.insert(coder(reader)))); })(req, res);
-    });
-
-    // Whatever no route answered: unknown paths, oversized bodies, …
-    server.set_error_handler([](const Request &req, Response &res) {
-        if (!res.body.empty())
-            return;
-        switch (res.status) {
-        case 404: reply::error(res, 404, QStringLiteral("unknown endpoint %1 %2").arg(QString::fromStdString(req.method), QString::fromStdString(req.path))); break;
-        case 413: reply::error(res, 413, QStringLiteral("request body too large")); break;
-        case 414: reply::error(res, 414, QStringLiteral("request address too long")); break;
-        default: reply::error(res, res.status, QStringLiteral("bad request")); break;
-        }
-    });
+    router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->gateway.rows(coder(req))); }));
+    router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
+        reply::text(res, QString::number(s->gateway.insert(coder(req))));
+    }));
 }

@@ -2,7 +2,7 @@
 
 #include "service/auth_service.h"
 
-#include <httplib.h>
+#include "http/router.h"
 
 class Database;
 
@@ -13,7 +13,7 @@ public:
     Routes(Database &database, RegistrationPolicy policy);
     ~Routes();
 
-    void install(httplib::Server &server);
+    void install(http::Router &router);
 
 private:
     struct Services;
