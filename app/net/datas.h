@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <optional>
 #include <QString>
 
 #include <QCoro/QCoroTask>
