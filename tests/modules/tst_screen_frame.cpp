@@ -117,8 +117,9 @@ void TestScreenFrame::failureDescribesTheReply()
 
 void TestScreenFrame::olderLoadNeverOverwritesNewer()
 {
-    DelayedPage page;
-    auto window = host(&page);
+    auto *owned = new DelayedPage;
+    auto window = host(owned);
+    DelayedPage &page = *owned;
     QSignalSpy finished(&page, &ModulePage::loadFinished);
 
     QCoro::connect(page.load(400, QStringLiteral("older")), &page, [] {});
