@@ -11,33 +11,42 @@ namespace win32 {
 
 namespace {
 
-bool hasHandle(FILE *stream)
+// Standard output or error handed over by the starting process (a file, a pipe or
+// its console). Read before attaching: the C runtime bound its streams to these
+// handles when the program started, and only to these.
+bool handedOver(DWORD which)
 {
-    const int descriptor = _fileno(stream);
-    return descriptor >= 0 && _get_osfhandle(descriptor) >= 0;
+    const HANDLE handle = GetStdHandle(which);
+    return handle && handle != INVALID_HANDLE_VALUE;
 }
 
-// The stream to the console output device "CONOUT$". Where the stream cannot be
-// reopened (some C runtimes refuse a stream that had no file when the program
-// started, some report success without a stream), the descriptor is pointed at
-// the console instead: standard output's to the device itself, standard error's
-// as a copy of standard output's.
-void reopenOnConsole(FILE *stream, int descriptor)
+bool reopenOnConsole(FILE *stream)
 {
     FILE *reopened = nullptr;
-    if (freopen_s(&reopened, "CONOUT$", "w", stream) == 0 && reopened)
-        return;
-    if (descriptor == 2 && _get_osfhandle(1) >= 0) {
-        _dup2(1, 2);
-        return;
+    // Some C runtimes report success without a stream.
+    return freopen_s(&reopened, "CONOUT$", "w", stream) == 0 && reopened;
+}
+
+// Standard output and error to the console output device "CONOUT$". Where a
+// stream cannot be reopened (some C runtimes refuse a stream that had no file at
+// start), its descriptor is pointed at the console instead: descriptor 1 at the
+// device itself, descriptor 2 as a copy of standard output's descriptor.
+void redirectToConsole(bool output, bool error)
+{
+    int outputDescriptor = -1;
+    if (output) {
+        if (reopenOnConsole(stdout)) {
+            outputDescriptor = _fileno(stdout);
+        } else if (const int console = _open("CONOUT$", _O_WRONLY); console >= 0) {
+            if (console == 1 || _dup2(console, 1) == 0)
+                outputDescriptor = 1;
+            if (console != 1)
+                _close(console);
+        }
     }
-    const int console = _open("CONOUT$", _O_WRONLY);
-    if (console < 0)
-        return;
-    if (console != descriptor) {
-        _dup2(console, descriptor);
-        _close(console);
-    }
+    if (error && !reopenOnConsole(stderr) && outputDescriptor >= 0)
+        _dup2(outputDescriptor, 2);
+    std::ios::sync_with_stdio();
 }
 
 // True when this process shares its parent's console: attached now, or already
@@ -51,20 +60,16 @@ bool attachToParentConsole()
 
 ConsoleAttachment attachConsole()
 {
+    // A stream that the starting process redirected (to a file or a pipe) stays.
+    const bool output = !handedOver(STD_OUTPUT_HANDLE);
+    const bool error = !handedOver(STD_ERROR_HANDLE);
     if (attachToParentConsole()) {
-        // Started from a command prompt: write there, unless the stream is already
-        // redirected to a file or a pipe.
-        if (!hasHandle(stdout))
-            reopenOnConsole(stdout, 1);
-        if (!hasHandle(stderr))
-            reopenOnConsole(stderr, 2);
-        std::ios::sync_with_stdio();
+        // Started from a command prompt: write there.
+        redirectToConsole(output, error);
         return ConsoleAttachment::ParentConsole;
     }
     if (IsDebuggerPresent() && AllocConsole()) {
-        reopenOnConsole(stdout, 1);
-        reopenOnConsole(stderr, 2);
-        std::ios::sync_with_stdio();
+        redirectToConsole(output, error);
         return ConsoleAttachment::NewConsole;
     }
     return ConsoleAttachment::None;

@@ -13,8 +13,8 @@ namespace win32 {
 // Windows has no per-monitor DPI (before Windows 8.1).
 int monitorDpi(POINT point);
 
-// Moves and sizes the window for the given DPI, without changing its z-order or
-// activating it. Gives the physical geometry applied; false when Windows refused.
+// Moves and sizes the outer window to the physical geometry, without changing
+// its z-order or activating it. False when Windows refused.
 bool placeWindow(HWND window, dpi_scaling::Geometry physical);
 
 // Places the window by its logical geometry on the monitor nearest the origin.
