@@ -1,5 +1,10 @@
 #include "screens/shell/module_factory.h"
 
+#include "screens/operations/deployments_screen.h"
+#include "screens/operations/invoices_screen.h"
+#include "screens/operations/payroll_screen.h"
+#include "screens/operations/timesheets_screen.h"
+
 #include "screens/workforce/clients_screen.h"
 #include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
@@ -38,6 +43,18 @@ QWidget *createModuleScreen(int index, QWidget *parent)
         break;
     case 3:
         screen = new ClientsScreen(parent);
+        break;
+    case 4:
+        screen = new DeploymentsScreen(parent);
+        break;
+    case 5:
+        screen = new TimesheetsScreen(parent);
+        break;
+    case 6:
+        screen = new InvoicesScreen(parent);
+        break;
+    case 7:
+        screen = new PayrollScreen(parent);
         break;
     case 9:
         screen = new VisaRadarScreen(parent);
