@@ -156,7 +156,7 @@ void TestOperationsLogic::invoiceFigures_data()
     QTest::newRow("none") << QList<double>{} << QList<double>{} << "0.00" << "0.00" << "0.00";
     QTest::newRow("1000 and 50") << QList<double>{1000, 50} << QList<double>{1000, 0} << "1050.00" << "1000.00" << "50.00";
     QTest::newRow("credit lowers the balance") << QList<double>{105} << QList<double>{-5.5} << "105.00" << "-5.50" << "5.00";
-    QTest::newRow("half cent rounds away from zero") << QList<double>{0.21} << QList<double>{0} << "0.21" << "0.00" << "0.01";
+    QTest::newRow("a small total") << QList<double>{0.21} << QList<double>{0} << "0.21" << "0.00" << "0.01";
 }
 
 void TestOperationsLogic::invoiceFigures()
