@@ -1,5 +1,8 @@
 #include "screens/shell/module_factory.h"
 
+#include "screens/crm/crm_screen.h"
+#include "screens/finance/accounting_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "screens/workforce/clients_screen.h"
 #include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
@@ -33,14 +36,23 @@ QWidget *createModuleScreen(int index, QWidget *parent)
     case 0:
         screen = new DashboardScreen(parent);
         break;
+    case 1:
+        screen = new CrmScreen(parent);
+        break;
     case 2:
         screen = new LaboursScreen(parent);
         break;
     case 3:
         screen = new ClientsScreen(parent);
         break;
+    case 8:
+        screen = new AccountingScreen(parent);
+        break;
     case 9:
         screen = new VisaRadarScreen(parent);
+        break;
+    case 10:
+        screen = new SettingsScreen(parent);
         break;
     default:
         screen = new ModulePage(moduleNavigationItems().at(index).label, {}, parent);
