@@ -31,7 +31,10 @@ TabPage::TabPage(QWidget *parent) : QWidget(parent)
 int TabPage::addTab(const QString &title, QWidget *view)
 {
     m_views->addWidget(view);
-    return m_bar->addTab(title);
+    // Titles are shown as written: "&" is not a shortcut mark.
+    QString shown = title;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return m_bar->addTab(shown);
 }
 
 int TabPage::count() const
@@ -61,5 +64,7 @@ QWidget *TabPage::currentView() const
 
 QString TabPage::tabText(int index) const
 {
-    return m_bar->tabText(index);
+    QString title = m_bar->tabText(index);
+    title.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return title;
 }

@@ -34,25 +34,25 @@ const QColor kDim = QColor(0x94, 0xA3, 0xB8);
 std::vector<Column<CrmScreen::Row>> CrmScreen::quotationColumns()
 {
     return {
-        {"Quote Ref", [](const Row &r) { return Cell::coloured(text(r, "quote_no"), AppTheme::info(), true); }, 100},
+        {"Quote Ref", [](const Row &r) { return Cell::coloured(text(r, "quote_no"), AppTheme::info(), true); }, 115},
         {"Contractor Client",
          [](const Row &r) {
              return Cell::twoLines(text(r, "client_name"),
                                    text(r, "contact_person") + QStringLiteral(" • ") + text(r, "mobile"))
                  .withBold();
          }},
-        {"Trade Demanded", [](const Row &r) { return Cell::plain(text(r, "trade_requested")); }, 150},
+        {"Trade Demanded", [](const Row &r) { return Cell::plain(text(r, "trade_requested")); }, 130},
         {"Headcount",
          [](const Row &r) { return Cell::plain(text(r, "headcount_requested", QStringLiteral("10")) + QStringLiteral(" Workers")); },
-         100},
+         95},
         {"Offered Rate",
          [](const Row &r) {
              return Cell::coloured(formatAmount(number(r, "offered_hourly_rate", 3.5), 2) + QStringLiteral("/h"),
                                    AppTheme::good(), true);
          },
-         115},
-        {"Est. Value", [](const Row &r) { return Cell::plain(formatAmount(number(r, "estimated_contract_value", 0), 0)); }, 110},
-        {"Sales Rep", [](const Row &r) { return Cell::plain(text(r, "salesperson_name")); }, 130},
+         110},
+        {"Est. Value", [](const Row &r) { return Cell::plain(formatAmount(number(r, "estimated_contract_value", 0), 0)); }, 100},
+        {"Sales Rep", [](const Row &r) { return Cell::plain(text(r, "salesperson_name")); }, 120},
         {"Pipeline Stage",
          [](const Row &r) {
              const QString stage = text(r, "stage", QStringLiteral("Quotation Sent"));
@@ -65,23 +65,23 @@ std::vector<Column<CrmScreen::Row>> CrmScreen::quotationColumns()
 std::vector<Column<CrmScreen::Row>> CrmScreen::salesTeamColumns()
 {
     return {
-        {"Sales Agent", [](const Row &r) { return Cell::bold(text(r, "name")); }},
+        {"Sales Agent", [](const Row &r) { return Cell::bold(text(r, "name")); }, 160},
         {"Contact Info", [](const Row &r) { return Cell::twoLines(text(r, "email"), text(r, "mobile")).withColour(kDim); }},
         {"Commission Rate",
          [](const Row &r) {
              return Cell::coloured(formatNumber(number(r, "commission_rate", 2.0), 1) + QStringLiteral("% of billed hours"),
                                    AppTheme::info());
          },
-         170},
-        {"Monthly Target", [](const Row &r) { return Cell::plain(formatAmount(number(r, "monthly_target", 20000), 0)); }, 130},
+         155},
+        {"Monthly Target", [](const Row &r) { return Cell::plain(formatAmount(number(r, "monthly_target", 20000), 0)); }, 110},
         {"Total Billed Revenue",
-         [](const Row &r) { return Cell::bold(formatAmount(number(r, "total_billed_revenue", 0), 2)); }, 160},
+         [](const Row &r) { return Cell::bold(formatAmount(number(r, "total_billed_revenue", 0), 2)); }, 150},
         {"Commission Earned",
          [](const Row &r) {
              return Cell::coloured(formatAmount(number(r, "total_commission_paid", 0), 2), AppTheme::good(), true);
          },
-         150},
-        {"Status", [](const Row &r) { return Cell::chip(text(r, "status", QStringLiteral("Active")), AppTheme::good()); }, 100},
+         140},
+        {"Status", [](const Row &r) { return Cell::chip(text(r, "status", QStringLiteral("Active")), AppTheme::good()); }, 90},
     };
 }
 

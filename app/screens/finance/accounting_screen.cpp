@@ -14,6 +14,8 @@
 #include "ui/tab_page.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,7 +66,7 @@ std::vector<Column<AccountingScreen::Row>> AccountingScreen::ledgerColumns()
 std::vector<Column<AccountingScreen::Row>> AccountingScreen::receiptColumns()
 {
     return {
-        {"Receipt No", [](const Row &r) { return Cell::coloured(text(r, "receipt_no"), AppTheme::good(), true); }, 130},
+        {"Receipt No", [](const Row &r) { return Cell::coloured(text(r, "receipt_no"), AppTheme::good(), true); }, 150},
         {"Date", [](const Row &r) { return Cell::plain(text(r, "receipt_date")); }, 110},
         {"Client Name", [](const Row &r) { return Cell::bold(text(r, "client_name")); }},
         {"Amount Received",
@@ -103,9 +105,19 @@ AccountingScreen::AccountingScreen(QWidget *parent)
     m_strip = new FigureStrip(true, this);
     m_strip->setObjectName(QStringLiteral("accountingSummary"));
     // Seven figures share the width: a value font a little smaller than the strip's own.
-    m_strip->setStyleSheet(QStringLiteral("QLabel#figureValue { font-size: 16px; font-weight: bold; }"));
+    m_strip->setStyleSheet(QStringLiteral("QLabel#figureValue { font-size: 14px; font-weight: bold; }"));
     for (const SummaryFigure &f : AccountingSummary::figures())
         m_strip->addFigure(f.caption, QString());
+    // The strip never widens the window: a figure too wide for its share is cut
+    // at its right edge and shown whole in its tooltip.
+    m_strip->layout()->setSpacing(10);
+    for (QLabel *label : m_strip->findChildren<QLabel *>()) {
+        label->setMinimumWidth(1);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (label->objectName() == QLatin1String("figureCaption"))
+            label->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+    }
+    m_figureValues = m_strip->findChildren<QLabel *>(QStringLiteral("figureValue"));
     setFigureStrip(m_strip);
 
     m_tabs = new TabPage(this);
@@ -127,7 +139,12 @@ void AccountingScreen::showData()
 {
     const QList<SummaryFigure> &figures = AccountingSummary::figures();
     for (int i = 0; i < figures.size(); ++i)
-        m_strip->setValue(i, formatAmount(AccountingSummary::value(m_data.summary, figures[i])));
+    {
+        const QString value = formatAmount(AccountingSummary::value(m_data.summary, figures[i]));
+        m_strip->setValue(i, value);
+        if (QLabel *label = m_figureValues.value(i))
+            label->setToolTip(figures[i].caption + QStringLiteral(": ") + value);
+    }
     m_models[AccountsTab]->reset(m_data.accounts);
     m_models[LedgerTab]->reset(m_data.ledgers);
     m_models[ReceiptsTab]->reset(m_data.receipts);

@@ -15,6 +15,7 @@
 
 class FigureStrip;
 class FormDialog;
+class QLabel;
 class RecordTable;
 class TabPage;
 
@@ -51,6 +52,7 @@ private:
 
     AccountingData m_data;
     FigureStrip *m_strip;
+    QList<QLabel *> m_figureValues;
     TabPage *m_tabs;
     RecordTableModel<Row> *m_models[4];
 };
