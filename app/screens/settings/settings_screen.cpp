@@ -1,9 +1,7 @@
 #include "screens/settings/settings_screen.h"
 
-#include "root/navigator.h"
 #include "screens/settings/settings_form.h"
 #include "screens/settings/theme_tile.h"
-#include "screens/signin/login_screen.h"
 #include "session/global.h"
 #include "theme/app_theme.h"
 #include "ui/flow_layout.h"
@@ -248,6 +246,5 @@ QCoro::Task<> SettingsScreen::_logout()
     co_await global::clearUserSession();
     if (!self)
         co_return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(new LoginScreen());
+    emit signedOut();
 }

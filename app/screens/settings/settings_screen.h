@@ -28,10 +28,13 @@ public:
     QPushButton *logoutButton() const { return m_logout; }
 
     QCoro::Task<> _saveSettings();
+    // Clears the session, then signedOut() (the shell's sign-out, no way back).
     QCoro::Task<> _logout();
 
 signals:
     void saved();
+    // The session is cleared: the shell hands the window to the login screen.
+    void signedOut();
 
 private:
     QWidget *buildThemeCard();
