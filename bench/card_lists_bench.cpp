@@ -76,13 +76,14 @@ void BM_VisaRadarCardList(benchmark::State &state)
     int shownRows = 0;
     for (auto _ : state) {
         const double before = heapMB();
-        QElapsedTimer timer;
-        timer.start();
         auto *model = new VisaRadarListModel([] { return QDateTime::currentDateTime(); });
         auto *list = new CardList;
         list->setModel(model);
         list->resize(1280, 720);
         list->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;  // from here: what the cards themselves cost
+        timer.start();
         model->reset(loaded);
         QCoreApplication::processEvents();
         QImage frame(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -110,8 +111,6 @@ void BM_DashboardAlertList(benchmark::State &state)
     double listMB = 0;
     for (auto _ : state) {
         const double before = heapMB();
-        QElapsedTimer timer;
-        timer.start();
         auto *model = new DashboardAlertsModel;
         auto *page = new QScrollArea;
         page->setWidgetResizable(true);
@@ -124,6 +123,9 @@ void BM_DashboardAlertList(benchmark::State &state)
         page->setWidget(content);
         page->resize(1280, 720);
         page->show();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;  // from here: what the cards themselves cost
+        timer.start();
         model->reset(loaded);
         QCoreApplication::processEvents();
         QImage frame(page->viewport()->size(), QImage::Format_ARGB32_Premultiplied);

@@ -32,8 +32,10 @@ void VisaRadarListModel::reset(QList<Labour> workers)
     const QDateTime now = m_clock();
     std::vector<VisaBand> bandOf(size_t(workers.size()));
     std::array<int, 3> counts{};
-    for (qsizetype i = 0; i < workers.size(); ++i) {
-        bandOf[size_t(i)] = visaBandFor(workers[i].daysUntilVisaExpiry(now));
+    // Read through a const view: the list stays shared with the caller's.
+    const QList<Labour> &list = workers;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        bandOf[size_t(i)] = visaBandFor(list[i].daysUntilVisaExpiry(now));
         ++counts[size_t(bandOf[size_t(i)])];
     }
 
