@@ -1,5 +1,8 @@
 #include "screens/shell/module_table.h"
 
+#include "screens/crm/crm_screen.h"
+#include "screens/finance/accounting_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "screens/workforce/clients_screen.h"
 #include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
@@ -11,16 +14,16 @@ const QList<ModuleEntry> &moduleTable()
     // clang-format off
     static const QList<ModuleEntry> table = {
         {ModuleId::Dashboard,   QStringLiteral("Dashboard"),   QStringLiteral("dashboard"),              QStringLiteral("Home"),     screenOf<DashboardScreen>},
-        {ModuleId::Crm,         QStringLiteral("CRM & Sales"), QStringLiteral("handshake"),              QString(),                 nullptr},
+        {ModuleId::Crm,         QStringLiteral("CRM & Sales"), QStringLiteral("handshake"),              QString(),                 screenOf<CrmScreen>},
         {ModuleId::Workforce,   QStringLiteral("Workforce"),   QStringLiteral("badge"),                  QStringLiteral("Workers"),  screenOf<LaboursScreen>},
         {ModuleId::Clients,     QStringLiteral("Clients"),     QStringLiteral("apartment"),              QString(),                 screenOf<ClientsScreen>},
         {ModuleId::Deployments, QStringLiteral("Deployments"), QStringLiteral("assignment_turned_in"),   QStringLiteral("Deploy"),   nullptr},
         {ModuleId::Timesheets,  QStringLiteral("Timesheets"),  QStringLiteral("access_time"),            QStringLiteral("Hours"),    nullptr},
         {ModuleId::Invoices,    QStringLiteral("Invoices"),    QStringLiteral("receipt_long"),           QString(),                 nullptr},
         {ModuleId::Payroll,     QStringLiteral("WPS Payroll"), QStringLiteral("payments"),               QString(),                 nullptr},
-        {ModuleId::Accounting,  QStringLiteral("Accounting"),  QStringLiteral("account_balance_wallet"), QStringLiteral("Accounts"), nullptr},
+        {ModuleId::Accounting,  QStringLiteral("Accounting"),  QStringLiteral("account_balance_wallet"), QStringLiteral("Accounts"), screenOf<AccountingScreen>},
         {ModuleId::VisaRadar,   QStringLiteral("Visa Radar"),  QStringLiteral("radar"),                  QString(),                 screenOf<VisaRadarScreen>},
-        {ModuleId::Settings,    QStringLiteral("Settings"),    QStringLiteral("settings"),               QString(),                 nullptr},
+        {ModuleId::Settings,    QStringLiteral("Settings"),    QStringLiteral("settings"),               QString(),                 screenOf<SettingsScreen>},
     };
     // clang-format on
     return table;
