@@ -346,9 +346,6 @@ void TstMainShell::enterOnFocusedEntries()
     clients->setFocus();
     QTest::keyClick(clients, Qt::Key_Return);
     QTRY_COMPARE(shownModule(shell), 3);
-    shell->visaBadge()->setFocus();
-    QTest::keyClick(shell->visaBadge(), Qt::Key_Enter);
-    QTRY_COMPARE(shownModule(shell), 9);
 
     nav->resize(800, 720);
     QTRY_VERIFY(!shell->isWideLayout());
@@ -356,6 +353,9 @@ void TstMainShell::enterOnFocusedEntries()
     hours->setFocus();
     QTest::keyClick(hours, Qt::Key_Return);
     QTRY_COMPARE(shownModule(shell), 5);
+    shell->visaBadge()->setFocus();
+    QTest::keyClick(shell->visaBadge(), Qt::Key_Enter);
+    QTRY_COMPARE(shownModule(shell), 9);
 }
 
 void TstMainShell::longCompanyNameNeverWidensWindow()
