@@ -2,6 +2,10 @@
 
 #include "screens/crm/crm_screen.h"
 #include "screens/finance/accounting_screen.h"
+#include "screens/operations/deployments_screen.h"
+#include "screens/operations/invoices_screen.h"
+#include "screens/operations/payroll_screen.h"
+#include "screens/operations/timesheets_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/workforce/clients_screen.h"
 #include "screens/workforce/dashboard_screen.h"
@@ -17,10 +21,10 @@ const QList<ModuleEntry> &moduleTable()
         {ModuleId::Crm,         QStringLiteral("CRM & Sales"), QStringLiteral("handshake"),              QString(),                 screenOf<CrmScreen>},
         {ModuleId::Workforce,   QStringLiteral("Workforce"),   QStringLiteral("badge"),                  QStringLiteral("Workers"),  screenOf<LaboursScreen>},
         {ModuleId::Clients,     QStringLiteral("Clients"),     QStringLiteral("apartment"),              QString(),                 screenOf<ClientsScreen>},
-        {ModuleId::Deployments, QStringLiteral("Deployments"), QStringLiteral("assignment_turned_in"),   QStringLiteral("Deploy"),   nullptr},
-        {ModuleId::Timesheets,  QStringLiteral("Timesheets"),  QStringLiteral("access_time"),            QStringLiteral("Hours"),    nullptr},
-        {ModuleId::Invoices,    QStringLiteral("Invoices"),    QStringLiteral("receipt_long"),           QString(),                 nullptr},
-        {ModuleId::Payroll,     QStringLiteral("WPS Payroll"), QStringLiteral("payments"),               QString(),                 nullptr},
+        {ModuleId::Deployments, QStringLiteral("Deployments"), QStringLiteral("assignment_turned_in"),   QStringLiteral("Deploy"),   screenOf<DeploymentsScreen>},
+        {ModuleId::Timesheets,  QStringLiteral("Timesheets"),  QStringLiteral("access_time"),            QStringLiteral("Hours"),    screenOf<TimesheetsScreen>},
+        {ModuleId::Invoices,    QStringLiteral("Invoices"),    QStringLiteral("receipt_long"),           QString(),                 screenOf<InvoicesScreen>},
+        {ModuleId::Payroll,     QStringLiteral("WPS Payroll"), QStringLiteral("payments"),               QString(),                 screenOf<PayrollScreen>},
         {ModuleId::Accounting,  QStringLiteral("Accounting"),  QStringLiteral("account_balance_wallet"), QStringLiteral("Accounts"), screenOf<AccountingScreen>},
         {ModuleId::VisaRadar,   QStringLiteral("Visa Radar"),  QStringLiteral("radar"),                  QString(),                 screenOf<VisaRadarScreen>},
         {ModuleId::Settings,    QStringLiteral("Settings"),    QStringLiteral("settings"),               QString(),                 screenOf<SettingsScreen>},
