@@ -125,13 +125,14 @@ QCoro::Task<> VisaRadarScreen::load()
     QPointer self(this);
     m_loading = true;
     m_stack->setCurrentIndex(0);
-    QList<Labour> workers = co_await ApiService::getLabours();
+    ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
     if (!self)
         co_return;
-    m_model->reset(std::move(workers));
+    m_model->reset(std::move(workers.value));
     m_loading = false;
     showCounts();
     m_stack->setCurrentIndex(1);
+    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
     emit loadFinished();
 }
 
