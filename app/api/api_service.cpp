@@ -60,6 +60,40 @@ QVariantMap failure(const QString &message)
     return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
 }
 
+// Why a request got no HTTP reply, as the user reads it.
+QString noReplyReason(const net::HttpReply &reply)
+{
+    if (reply.timedOut)
+        return QStringLiteral("The server did not answer in time.");
+    return reply.error.isEmpty() ? QStringLiteral("The server cannot be reached.")
+                                 : QStringLiteral("The server cannot be reached (") + reply.error + QStringLiteral(").");
+}
+
+// The server's own words in a JSON answer ({"error": …} or {"message": …}), as a sentence; empty when none.
+QString serverText(const QJsonObject &answer)
+{
+    for (const QLatin1StringView key : {QLatin1StringView("error"), QLatin1StringView("message")}) {
+        const QString text = answer.value(key).toString().trimmed();
+        if (!text.isEmpty())
+            return QStringLiteral("The server said: ") + text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
+    }
+    return {};
+}
+
+// A reply other than 200: its status and the server's words.
+QString statusReason(const net::HttpReply &reply)
+{
+    const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+    const QString said = parsed.ok && parsed.value.isObject() ? serverText(parsed.value.toObject()) : QString();
+    return said.isEmpty() ? QStringLiteral("The server answered %1.").arg(reply.status) : said;
+}
+
+// A failed registration: the fixed text, then what the server said or why it said nothing.
+QVariantMap refused(const QString &reason)
+{
+    return failure(reason.isEmpty() ? kRegistrationFailed : kRegistrationFailed + u' ' + reason);
+}
+
 QVariantMap success(const QJsonObject &user)
 {
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), user.toVariantMap()}};
@@ -108,45 +142,58 @@ bool assignSignedInUser(const QJsonObject &user, const QString &sentEmail, QStri
     return true;
 }
 
-// A collection read over REST: the records, or nothing on any failure.
+// A collection read over REST: the records, or why there are none.
 template<typename Record>
-QCoro::Task<std::optional<QList<Record>>> restCollection(QString resource)
+QCoro::Task<ApiResult<QList<Record>>> restCollection(QString resource)
 {
     const net::HttpReply reply =
         co_await net::send(getRequest(QStringLiteral("api/") + resource + dataIdQuery(), kCollectionDeadlineMs));
-    if (!reply.replied || reply.status != 200)
-        co_return std::nullopt;
-    co_return co_await net::recordsFromJsonBodyAsync<Record>(reply.body, reply.contentType);
+    ApiResult<QList<Record>> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (result.failure.failed())
+        co_return result;
+    std::optional<QList<Record>> records = co_await net::recordsFromJsonBodyAsync<Record>(reply.body, reply.contentType);
+    if (records)
+        result.value = std::move(*records);
+    else
+        result.failure = ApiFailure::badReply(QStringLiteral("not a JSON list of records"));
+    co_return result;
 }
 
-// REST first, then the company table newest first through the gateway.
+// REST first, then the company table newest first through the gateway. When
+// both fail the list is empty and the failure is the REST call's.
 template<typename Record>
-QCoro::Task<QList<Record>> collectionWithGatewayFallback(QString resource)
+QCoro::Task<ApiResult<QList<Record>>> collectionWithGatewayFallback(QString resource)
 {
-    std::optional<QList<Record>> records = co_await restCollection<Record>(resource);
-    if (records)
-        co_return *records;
+    ApiResult<QList<Record>> result = co_await restCollection<Record>(resource);
+    if (result.ok())
+        co_return result;
     const std::optional<QString> select = statements::newestFirst(global::dataId, resource);
     if (!select)
-        co_return QList<Record>{};
-    QList<Row> rows = co_await datas::fetchRows(*select);
-    QFuture<QList<Record>> reading = net::recordsFromRowsAsync<Record>(std::move(rows));
-    co_return co_await reading;
+        co_return result;
+    std::optional<QList<Row>> rows = co_await datas::tryFetchRows(*select);
+    if (!rows)
+        co_return result;
+    QFuture<QList<Record>> reading = net::recordsFromRowsAsync<Record>(std::move(*rows));
+    result.value = co_await reading;
+    result.failure = {};
+    co_return result;
 }
 
-// POST of a record's JSON; on a reply, true for 200. Without any reply, the
-// gateway insert, true when the new id is > 0.
-QCoro::Task<bool> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
+// POST of a record's JSON; a reply says saved (200) or why not. Without any
+// reply, the gateway insert, saved when the new id is > 0.
+QCoro::Task<ApiFailure> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
 {
     net::HttpRequest request = jsonPost(QStringLiteral("api/") + resource, json, 0);
     request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
     const net::HttpReply reply = co_await net::send(request);
-    if (reply.replied)
-        co_return reply.status == 200;
-    if (!insert)
-        co_return false;
+    const ApiFailure failure = ApiFailure::fromReply(reply);
+    if (reply.replied || !insert)
+        co_return failure;
     const QString id = co_await datas::datasid(*insert);
-    co_return global::intParse(id) > 0;
+    if (global::intParse(id) > 0)
+        co_return ApiFailure{};
+    co_return failure;
 }
 
 QVariantList demoVisaAlerts()
@@ -221,6 +268,7 @@ QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
     email = email.trimmed();
     password = password.trimmed();
 
+    // Only named values enter an awaited call: no temporaries in the awaited expressions.
     const OrderedJsonObject body{{QStringLiteral("emailid"), email}, {QStringLiteral("password"), password}};
     net::HttpRequest request =
         jsonPost(QStringLiteral("backend/api.php?action=login"), body.toJson(), kSignInDeadlineMs);
@@ -247,7 +295,10 @@ QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
     }
 
     // The gateway path.
-    const datas::Reply rows = co_await datas::datas(statements::signIn(email, password));
+    const QString statement = statements::signIn(email, password);
+    const datas::Reply rows = co_await datas::datas(statement);
+    if (!reply.replied && !rows.replied)
+        co_return failure(noReplyReason(reply)); // nothing answered: not a question of the password
     if (rows.status != 200)
         co_return failure(kInvalidCredentials);
     const net::ParsedJson parsed = net::parseJsonBody(rows.body, rows.contentType);
@@ -277,96 +328,107 @@ QCoro::Task<QVariantMap> ApiService::registerCompany(QString companyName, QStrin
         {QStringLiteral("companyname"), companyName},
         {QStringLiteral("mobile"), mobile},
     };
-    net::HttpReply reply = co_await net::send(
-        jsonPost(QStringLiteral("api/auth/register"), body.toJson(), kRegisterDeadlineMs));
+    // Only named values enter an awaited call: no temporaries in the awaited expressions.
+    const net::HttpRequest first = jsonPost(QStringLiteral("api/auth/register"), body.toJson(), kRegisterDeadlineMs);
+    net::HttpReply reply = co_await net::send(first);
     if (!reply.replied)
-        co_return failure(kRegistrationFailed);   // no second address after a transport error
+        co_return refused(noReplyReason(reply));   // no second address after a transport error
     if (reply.status != 200) {
         body.insert(QStringLiteral("passcode"), global::registrationPasscode);
-        reply = co_await net::send(
-            jsonPost(QStringLiteral("backend/api.php?action=register"), body.toJson(), kRegisterDeadlineMs));
-        if (!reply.replied || reply.status != 200)
-            co_return failure(kRegistrationFailed);
+        const net::HttpRequest second =
+            jsonPost(QStringLiteral("backend/api.php?action=register"), body.toJson(), kRegisterDeadlineMs);
+        reply = co_await net::send(second);
+        if (!reply.replied)
+            co_return refused(noReplyReason(reply));
+        if (reply.status != 200)
+            co_return refused(statusReason(reply));
     }
 
     const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
     if (!parsed.ok || !parsed.value.isObject())
-        co_return failure(kRegistrationFailed);
+        co_return refused(QStringLiteral("The server's answer could not be read."));
     const QJsonObject answer = parsed.value.toObject();
     const QJsonValue userValue = answer.value(QStringLiteral("user"));
     if (answer.value(QStringLiteral("success")) != QJsonValue(true) || !userValue.isObject())
-        co_return failure(kRegistrationFailed);
+        co_return refused(serverText(answer));
     const QJsonObject user = userValue.toObject();
 
     QString text, error;
+    const QString unreadable = QStringLiteral("The server's answer could not be read (%1).");
     global::userId = global::intParse(user.value(QStringLiteral("id")).toVariant());
     if (!userText(user, "emailid", email, text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::userEmail = text;
     global::userName = (firstName + u' ' + lastName).trimmed();
     global::userCompany = companyName;
     if (!userText(user, "dataid", QStringLiteral("cmdemo_"), text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::dataId = text;
     if (!userText(user, "accesscode", global::registrationPasscode, text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::accessCode = text;
     global::userType = 1;
     co_await global::saveUserSetting();
     co_return success(user);
 }
 
-QCoro::Task<QList<Client>> ApiService::getClients()
+QCoro::Task<ApiResult<QList<Client>>> ApiService::getClients()
 {
     co_return co_await collectionWithGatewayFallback<Client>(QStringLiteral("clients"));
 }
 
-QCoro::Task<QList<Labour>> ApiService::getLabours()
+QCoro::Task<ApiResult<QList<Labour>>> ApiService::getLabours()
 {
     co_return co_await collectionWithGatewayFallback<Labour>(QStringLiteral("labours"));
 }
 
-QCoro::Task<QList<Deployment>> ApiService::getDeployments()
+QCoro::Task<ApiResult<QList<Deployment>>> ApiService::getDeployments()
 {
-    co_return (co_await restCollection<Deployment>(QStringLiteral("deployments"))).value_or(QList<Deployment>{});
+    co_return co_await restCollection<Deployment>(QStringLiteral("deployments"));
 }
 
-QCoro::Task<QList<Invoice>> ApiService::getInvoices()
+QCoro::Task<ApiResult<QList<Invoice>>> ApiService::getInvoices()
 {
-    co_return (co_await restCollection<Invoice>(QStringLiteral("invoices"))).value_or(QList<Invoice>{});
+    co_return co_await restCollection<Invoice>(QStringLiteral("invoices"));
 }
 
-QCoro::Task<QList<Timesheet>> ApiService::getTimesheets()
+QCoro::Task<ApiResult<QList<Timesheet>>> ApiService::getTimesheets()
 {
-    co_return (co_await restCollection<Timesheet>(QStringLiteral("timesheets"))).value_or(QList<Timesheet>{});
+    co_return co_await restCollection<Timesheet>(QStringLiteral("timesheets"));
 }
 
-QCoro::Task<bool> ApiService::saveClient(Client client)
+QCoro::Task<ApiFailure> ApiService::saveClient(Client client)
 {
     co_return co_await saveRecord(QStringLiteral("clients"), client.toJson().toJson(),
                                   statements::insertClient(global::dataId, client));
 }
 
-QCoro::Task<bool> ApiService::saveLabour(Labour labour)
+QCoro::Task<ApiFailure> ApiService::saveLabour(Labour labour)
 {
     co_return co_await saveRecord(QStringLiteral("labours"), labour.toJson().toJson(),
                                   statements::insertLabour(global::dataId, labour));
 }
 
-QCoro::Task<QVariantMap> ApiService::getDashboardSummary()
+QCoro::Task<ApiResult<QVariantMap>> ApiService::getDashboardSummary()
 {
     const net::HttpReply reply = co_await net::send(
         getRequest(QStringLiteral("api/dashboard/summary") + dataIdQuery(), kCollectionDeadlineMs));
-    if (reply.replied && reply.status == 200) {
+    ApiResult<QVariantMap> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (!result.failure.failed()) {
         const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
-        if (parsed.ok && parsed.value.isObject())
-            co_return parsed.value.toObject().toVariantMap();
+        if (parsed.ok && parsed.value.isObject()) {
+            result.value = parsed.value.toObject().toVariantMap();
+            co_return result;
+        }
+        result.failure = ApiFailure::badReply(parsed.ok ? QStringLiteral("not a JSON object") : parsed.error);
     }
     try {
-        co_return co_await countedDashboardSummary();
+        result.value = co_await countedDashboardSummary();
     } catch (...) {
-        co_return dashboardSummary(12, 8, 3, 67, 4, QVariantList{});
+        result.value = dashboardSummary(12, 8, 3, 67, 4, QVariantList{});
     }
+    co_return result;
 }
 
 QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
@@ -376,6 +438,7 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
     result.replied = reply.replied;
     result.status = reply.status;
     result.error = reply.error;
+    result.failure = ApiFailure::fromReply(reply);
     if (reply.replied && reply.status == 200) {
         const QByteArray body = reply.body;
         const QByteArray type = reply.contentType;
@@ -385,6 +448,8 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
         result.jsonOk = parsed.ok;
         result.json = parsed.value;
         result.error = parsed.error;
+        if (!parsed.ok)
+            result.failure = ApiFailure::badReply(parsed.error);
     }
     co_return result;
 }
@@ -398,5 +463,6 @@ QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonOb
     result.replied = reply.replied;
     result.status = reply.status;
     result.error = reply.error;
+    result.failure = ApiFailure::fromReply(reply);
     co_return result;
 }

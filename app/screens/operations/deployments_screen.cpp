@@ -69,19 +69,25 @@ QCoro::Task<> DeploymentsScreen::_loadData()
     QPointer self(this);
     const int serial = ++m_loadSerial;
     setLoadingState(true);
-    const QList<Deployment> deployments = co_await ApiService::getDeployments();
+    const ApiResult<QList<Deployment>> deployments = co_await ApiService::getDeployments();
     if (!self || serial != m_loadSerial)
         co_return;
-    const QList<Labour> workers = co_await ApiService::getLabours();
+    const ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
     if (!self || serial != m_loadSerial)
         co_return;
-    const QList<Client> clients = co_await ApiService::getClients();
+    const ApiResult<QList<Client>> clients = co_await ApiService::getClients();
     if (!self || serial != m_loadSerial)
         co_return;
-    m_bench = MobilisationForm::bench(workers);
-    m_clients = clients;
-    m_model->reset(deployments);
+    m_bench = MobilisationForm::bench(workers.value);
+    m_clients = clients.value;
+    m_model->reset(deployments.value);
     updateHeaderLine();
+    if (!deployments.ok())
+        reportFailure(deployments.failure, QStringLiteral("Deployments could not be loaded"));
+    else if (!workers.ok())
+        reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    else
+        reportFailure(clients.failure, QStringLiteral("Clients could not be loaded"));
     setLoadingState(false);
     emit loadFinished();
 }

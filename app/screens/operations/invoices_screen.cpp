@@ -77,11 +77,12 @@ QCoro::Task<> InvoicesScreen::_loadInvoices()
     QPointer self(this);
     const int serial = ++m_loadSerial;
     setLoadingState(true);
-    const QList<Invoice> invoices = co_await ApiService::getInvoices();
+    const ApiResult<QList<Invoice>> invoices = co_await ApiService::getInvoices();
     if (!self || serial != m_loadSerial)
         co_return;
-    m_model->reset(invoices);
+    m_model->reset(invoices.value);
     updateFigures();
+    reportFailure(invoices.failure, QStringLiteral("Invoices could not be loaded"));
     setLoadingState(false);
     emit loadFinished();
 }

@@ -103,11 +103,12 @@ QCoro::Task<> TimesheetsScreen::_loadTimesheets()
     QPointer self(this);
     const int serial = ++m_loadSerial;
     setLoadingState(true);
-    const QList<Timesheet> entries = co_await ApiService::getTimesheets();
+    const ApiResult<QList<Timesheet>> entries = co_await ApiService::getTimesheets();
     if (!self || serial != m_loadSerial)
         co_return;
-    m_model->reset(entries);
+    m_model->reset(entries.value);
     updateTotals();
+    reportFailure(entries.failure, QStringLiteral("Timesheets could not be loaded"));
     setLoadingState(false);
     emit loadFinished();
 }
