@@ -485,8 +485,9 @@ void TestModulesScreens::visaRadarBands()
 {
     auto *screen = new VisaRadarScreen;
     screen->setClock(fixedNow);
+    QVERIFY(screen->loading());
+    QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");  // during the first load
     auto window = host(screen);
-    QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
