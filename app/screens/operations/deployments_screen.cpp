@@ -22,18 +22,17 @@ std::vector<Column<Deployment>> DeploymentsScreen::columns()
     return {
         {"Worker & Badge",
          [](const Deployment &d) { return Cell::plain(d.worker_name).withSecondLine(d.badge_no, AppTheme::info()); }},
-        {"Craft / Trade", [](const Deployment &d) { return Cell::plain(d.trade_name); }, 120},
-        {"Hiring Contractor", [](const Deployment &d) { return Cell::plain(d.client_name); }, 140},
-        {"Project Site", [](const Deployment &d) { return Cell::plain(d.site_name); }, 110},
-        {"Shift Schedule", [](const Deployment &d) { return Cell::plain(d.shift_type); }, 110},
+        {"Craft / Trade", [](const Deployment &d) { return Cell::plain(d.trade_name); }, 105},
+        {"Hiring Contractor", [](const Deployment &d) { return Cell::plain(d.client_name); }, 125},
+        {"Project Site", [](const Deployment &d) { return Cell::plain(d.site_name); }, 115},
+        {"Shift Schedule", [](const Deployment &d) { return Cell::plain(d.shift_type); }, 105},
         {"Agreed Billing Rate",
          [](const Deployment &d) {
              return Cell::coloured(formatAmount(d.agreed_hourly_rate, 2) + QStringLiteral("/h"), AppTheme::good(), true);
-         },
-         135},
-        {"Start Date", [](const Deployment &d) { return Cell::plain(d.start_date); }, 95},
+         }, 120},
+        {"Start Date", [](const Deployment &d) { return Cell::plain(d.start_date); }, 100},
         // Every posting reads as active, whatever the back end stores.
-        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 125},
+        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 135},
     };
 }
 

@@ -39,23 +39,22 @@ QLabel *addNote(FormDialog *dialog, const QString &text, const QColor &colour = 
 std::vector<Column<Timesheet>> TimesheetsScreen::columns()
 {
     return {
-        {"Date", [](const Timesheet &t) { return Cell::plain(t.work_date); }, 95},
+        {"Date", [](const Timesheet &t) { return Cell::plain(t.work_date); }, 100},
         {"Worker & Badge",
          [](const Timesheet &t) { return Cell::plain(t.worker_name).withSecondLine(t.badge_no, AppTheme::info()); }},
-        {"Craft", [](const Timesheet &t) { return Cell::plain(t.trade_name); }, 110},
-        {"Hiring Client", [](const Timesheet &t) { return Cell::plain(t.client_name); }, 130},
-        {"Regular (h)", [](const Timesheet &t) { return Cell::plain(formatNumber(t.regular_hours, 1) + QStringLiteral(" h")); }, 85},
+        {"Craft", [](const Timesheet &t) { return Cell::plain(t.trade_name); }, 95},
+        {"Hiring Client", [](const Timesheet &t) { return Cell::plain(t.client_name); }, 110},
+        {"Regular (h)", [](const Timesheet &t) { return Cell::plain(formatNumber(t.regular_hours, 1) + QStringLiteral(" h")); }, 80},
         {"OT (h)",
          [](const Timesheet &t) {
              return Cell::coloured(QStringLiteral("+") + formatNumber(t.overtime_hours, 1) + QStringLiteral(" h"),
                                    AppTheme::info(), true);
-         },
-         70},
+         }, 70},
         {"Billing Rate", [](const Timesheet &t) { return Cell::plain(formatAmount(t.hourly_billing_rate, 2)); }, 95},
         // The amount as delivered, not hours × rate.
         {"Line Total", [](const Timesheet &t) { return Cell::coloured(formatAmount(t.billing_amount, 2), AppTheme::good(), true); }, 105},
         // Green whatever the status.
-        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 140},
+        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 135},
     };
 }
 
