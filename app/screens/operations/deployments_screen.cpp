@@ -29,10 +29,10 @@ std::vector<Column<Deployment>> DeploymentsScreen::columns()
         {"Agreed Billing Rate",
          [](const Deployment &d) {
              return Cell::coloured(formatAmount(d.agreed_hourly_rate, 2) + QStringLiteral("/h"), AppTheme::good(), true);
-         }, 120},
+         }, 115},
         {"Start Date", [](const Deployment &d) { return Cell::plain(d.start_date); }, 100},
         // Every posting reads as active, whatever the back end stores.
-        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 135},
+        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 145},
     };
 }
 

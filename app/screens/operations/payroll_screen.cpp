@@ -15,17 +15,17 @@
 std::vector<Column<PayrollRow>> PayrollScreen::columns()
 {
     return {
-        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 85},
+        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 80},
         {"Worker Name", [](const PayrollRow &r) { return Cell::plain(r.labour_name); }},
-        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 80},
-        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 105},
+        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 72},
+        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 100},
         {"OT Amount",
-         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); }, 105},
-        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 95},
-        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 112},
-        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 130},
+         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); }, 110},
+        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 100},
+        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 118},
+        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 122},
         // Green whatever the status.
-        {"Status", [](const PayrollRow &r) { return Cell::chip(r.status, AppTheme::good()); }, 105},
+        {"Status", [](const PayrollRow &r) { return Cell::chip(r.status, AppTheme::good()); }, 112},
     };
 }
 

@@ -54,7 +54,7 @@ std::vector<Column<Timesheet>> TimesheetsScreen::columns()
         // The amount as delivered, not hours × rate.
         {"Line Total", [](const Timesheet &t) { return Cell::coloured(formatAmount(t.billing_amount, 2), AppTheme::good(), true); }, 105},
         // Green whatever the status.
-        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 135},
+        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 150},
     };
 }
 
