@@ -113,7 +113,8 @@ QCoro::Task<> TimesheetsScreen::_loadTimesheets()
 
 FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
 {
-    auto *dialog = new FormDialog(QStringLiteral("Log Daily Worker Timesheet"), QStringLiteral("Approve & Save Hours"), this);
+    // "&&" shows one ampersand on the button (a single one would mark a shortcut key).
+    auto *dialog = new FormDialog(QStringLiteral("Log Daily Worker Timesheet"), QStringLiteral("Approve && Save Hours"), this);
     addNote(dialog, QStringLiteral("Select Worker: Hasib Morshed (LB-1001) - Electrician"));
     addNote(dialog, QStringLiteral("Client Contractor: Galfar Engineering & Contracting"), AppTheme::info());
     dialog->addText(QStringLiteral("Regular Hours (h)"), QStringLiteral("8.0"));
