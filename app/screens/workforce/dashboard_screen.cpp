@@ -92,12 +92,13 @@ QCoro::Task<> DashboardScreen::load()
     QPointer self(this);
     m_loading = true;
     redraw();
-    QVariantMap summary = co_await ApiService::getDashboardSummary();
+    ApiResult<QVariantMap> summary = co_await ApiService::getDashboardSummary();
     if (!self)
         co_return;
-    m_summary = std::move(summary);
+    m_summary = std::move(summary.value);
     m_loading = false;
     redraw();
+    reportFailure(summary.failure, QStringLiteral("Live figures could not be loaded"));
     emit loadFinished();
 }
 

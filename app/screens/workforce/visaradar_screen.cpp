@@ -158,12 +158,13 @@ QCoro::Task<> VisaRadarScreen::load()
     QPointer self(this);
     m_loading = true;
     redraw();
-    QList<Labour> workers = co_await ApiService::getLabours();
+    ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
     if (!self)
         co_return;
-    m_workers = std::move(workers);
+    m_workers = std::move(workers.value);
     m_loading = false;
     redraw();
+    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
     emit loadFinished();
 }
 
