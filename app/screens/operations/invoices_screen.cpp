@@ -10,7 +10,6 @@
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 std::vector<Column<Invoice>> InvoicesScreen::columns()
@@ -57,12 +56,6 @@ InvoicesScreen::InvoicesScreen(QWidget *parent)
     QCoro::connect(_loadInvoices(), this, [] {});
 }
 
-void InvoicesScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void InvoicesScreen::updateFigures()
 {
     const InvoiceFigures figures = InvoiceFigures::of(m_model->records());
@@ -73,16 +66,14 @@ void InvoicesScreen::updateFigures()
 
 QCoro::Task<> InvoicesScreen::_loadInvoices()
 {
-    QPointer self(this);
-    const int serial = ++m_loadSerial;
-    setLoadingState(true);
-    const QList<Invoice> invoices = co_await ApiService::getInvoices();
-    if (!self || serial != m_loadSerial)
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Invoice>> invoices = co_await ApiService::getInvoices();
+    if (!ticket)
         co_return;
-    m_model->reset(invoices);
+    m_model->reset(invoices.value);
     updateFigures();
-    setLoadingState(false);
-    emit loadFinished();
+    reportFailure(invoices.failure, QStringLiteral("Invoices could not be loaded"));
+    endLoad(ticket);
 }
 
 InvoicePreviewDialog *InvoicesScreen::_openInvoicePreview(const Invoice &invoice)

@@ -9,7 +9,6 @@
 #include "ui/record_table.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QPushButton>
 
 std::vector<Column<PayrollRow>> PayrollScreen::columns()
@@ -53,12 +52,6 @@ PayrollScreen::PayrollScreen(QWidget *parent)
     QCoro::connect(_loadPayroll(), this, [] {});
 }
 
-void PayrollScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void PayrollScreen::updateTotal()
 {
     figureStrip()->setValue(m_totalFigure, formatAmount(totalNetSalary(m_model->records()), 2));
@@ -66,23 +59,20 @@ void PayrollScreen::updateTotal()
 
 QCoro::Task<> PayrollScreen::_loadPayroll()
 {
-    QPointer self(this);
-    setLoadingState(true);
+    const LoadTicket ticket = beginLoad();
     const RestResult result = co_await ApiService::getJson(QStringLiteral("api/payroll"));
-    if (!self)
+    if (!ticket)
         co_return;
-    if (result.jsonOk && result.json.isArray()) {
+    if (result.failure.failed()) {
+        // The rows stay as they were; the reason is shown, so a run that could
+        // not be read never passes for one in which nobody was paid.
+        reportFailure(result.failure, QStringLiteral("The payroll run could not be loaded"));
+    } else if (!result.json.isArray()) {
+        reportFailure(ApiFailure::badReply(QStringLiteral("it is not a list of payroll rows")),
+                      QStringLiteral("The payroll run could not be loaded"));
+    } else {
         m_model->reset(readPayrollRows(result.json.toArray()));
         updateTotal();
-    } else {
-        // The rows stay as they were; the reason is shown, so an empty run never
-        // reads as "nobody was paid".
-        const QString reason = !result.replied ? result.error
-            : result.status != 200             ? QStringLiteral("status %1").arg(result.status)
-            : !result.jsonOk                   ? result.error
-                                               : QStringLiteral("the reply is not a list of rows");
-        MessageBar::show(this, QStringLiteral("The payroll run could not be loaded: ") + reason, MessageBar::Style::Error);
     }
-    setLoadingState(false);
-    emit loadFinished();
+    endLoad(ticket);
 }

@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -83,12 +82,6 @@ TimesheetsScreen::TimesheetsScreen(QWidget *parent)
     QCoro::connect(_loadTimesheets(), this, [] {});
 }
 
-void TimesheetsScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void TimesheetsScreen::updateTotals()
 {
     const TimesheetTotals totals = TimesheetTotals::of(m_model->records());
@@ -99,16 +92,14 @@ void TimesheetsScreen::updateTotals()
 
 QCoro::Task<> TimesheetsScreen::_loadTimesheets()
 {
-    QPointer self(this);
-    const int serial = ++m_loadSerial;
-    setLoadingState(true);
-    const QList<Timesheet> entries = co_await ApiService::getTimesheets();
-    if (!self || serial != m_loadSerial)
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Timesheet>> entries = co_await ApiService::getTimesheets();
+    if (!ticket)
         co_return;
-    m_model->reset(entries);
+    m_model->reset(entries.value);
     updateTotals();
-    setLoadingState(false);
-    emit loadFinished();
+    reportFailure(entries.failure, QStringLiteral("Timesheets could not be loaded"));
+    endLoad(ticket);
 }
 
 FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
@@ -122,7 +113,8 @@ FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
     dialog->addText(QStringLiteral("Supervisor Shift Notes"), QStringLiteral("Foundation structural work"),
                     FormDialog::Width::Full);
     // A demonstration of the sign-off: what was typed is not read or sent.
-    connect(dialog, &FormDialog::confirmed, this, [this] {
+    connect(dialog, &FormDialog::confirmed, this, [this, dialog] {
+        dialog->finishSave(true);
         MessageBar::show(this, QStringLiteral("✓ Timesheet entry logged and approved."));
         QCoro::connect(_loadTimesheets(), this, [] {});
     });
