@@ -81,6 +81,10 @@ void prepareWindow(QWidget *window, QPoint origin, QSize size)
     // Physical pixels for the monitor nearest the origin, truncated, for the
     // outer window; Qt takes the new geometry from the window's messages.
     win32::placeWindow(hwnd, {origin.x(), origin.y()}, {size.width(), size.height()});
+    // That geometry is explicit: Qt must not size the window to its contents or
+    // move it when it is first shown.
+    window->setAttribute(Qt::WA_Resized);
+    window->setAttribute(Qt::WA_Moved);
     // The program's icon (icon group 101) in the title bar and the task bar.
     setIcon(hwnd, ICON_BIG, SM_CXICON, SM_CYICON);
     setIcon(hwnd, ICON_SMALL, SM_CXSMICON, SM_CYSMICON);

@@ -7,11 +7,13 @@
 #include "screens/signin/registration_screen.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
+#include "theme/app_theme.h"
 #include "ui/progress_circle.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 using namespace screen_test;
 
@@ -29,6 +31,7 @@ private slots:
     void signInEndingUnderRegistrationShowsShell();
     void fieldsStartFromSessionAndFocus();
     void eyeButtonShowsPassword();
+    void hiddenPasswordsShowBullets();
     void registrationOnTopKeepsFields();
     void cardWidthFollowsWindow();
 
@@ -185,6 +188,21 @@ void TstLoginScreen::eyeButtonShowsPassword()
     QVERIFY(login->isPasswordHidden());
 }
 
+void TstLoginScreen::hiddenPasswordsShowBullets()
+{
+    qApp->setStyleSheet(AppTheme::current().styleSheet);
+    auto *login = new LoginScreen;
+    auto nav = host(login);
+    login->_openRegistration();
+    auto *registration = qobject_cast<RegistrationScreen *>(nav->top());
+    QVERIFY(registration);
+    for (QLineEdit *field : {login->passwordField(), registration->passwordField(), registration->passcodeField()}) {
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QCOMPARE(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field), 0x2022);
+    }
+    qApp->setStyleSheet(QString());
+}
+
 void TstLoginScreen::registrationOnTopKeepsFields()
 {
     auto *login = new LoginScreen;
@@ -193,8 +211,10 @@ void TstLoginScreen::registrationOnTopKeepsFields()
     login->passwordField()->setText(QStringLiteral("typed-secret"));
     auto *link = login->findChild<QPushButton *>(QStringLiteral("createCompanyLink"));
     QVERIFY(link);
-    QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(nav->depth(), 2);
+    // Enter on the focused link follows it.
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Return);
+    QTRY_COMPARE(nav->depth(), 2);
     auto *registration = qobject_cast<RegistrationScreen *>(nav->top());
     QVERIFY(registration);
 

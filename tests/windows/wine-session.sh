@@ -4,7 +4,8 @@
 #                                enough for a 1920 x 1080 window, a wine server
 #                                that stays up until stop
 #   wine-session.sh run WORK PROGRAM ARGS...   runs a Windows program in it
-#   wine-session.sh stop WORK    ends the wine server and the display
+#   wine-session.sh stop WORK    ends the wine server and the display, removes
+#                                the prefix
 # WINE64 and WINESERVER name the programs (Debian keeps them in /usr/lib/wine).
 set -euo pipefail
 command=$1
@@ -15,8 +16,11 @@ WINE64=${WINE64:-wine64}
 WINESERVER=${WINESERVER:-wineserver}
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-# No Mono or Gecko download prompts: the tests need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links its folders into the home folder and adds menu entries there: a
+# home of its own keeps the user's untouched.
+export HOME="$work/home"
+# No Mono or Gecko download prompts and no menu entries: the tests need none.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Ends the Xvfb that this script started for WORK, if it still runs.
 stop_display() {
@@ -40,7 +44,7 @@ start)
   stop_server
   stop_display
   rm -rf "$work"
-  mkdir -p "$work"
+  mkdir -p "$work" "$HOME"
   # Nothing started here may keep the test's output open: CTest waits for it.
   setsid Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$work/display" \
     </dev/null >"$work/xvfb.log" 2>&1 &
@@ -72,6 +76,8 @@ run)
 stop)
   stop_server
   stop_display
+  # The prefix is some 700 MB; the logs stay.
+  rm -rf "$WINEPREFIX" "$HOME"
   ;;
 *)
   echo "usage: $0 start|run|stop WORK [PROGRAM ARGS...]" >&2
