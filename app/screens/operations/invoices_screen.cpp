@@ -14,21 +14,23 @@
 
 std::vector<Column<Invoice>> InvoicesScreen::columns()
 {
+    // Nine columns share a 1280-wide window: each has a width of its own, so the
+    // amounts stay whole and the table never scrolls sideways (long names elide).
     return {
-        {"Invoice No", [](const Invoice &i) { return Cell::coloured(i.invoice_no, AppTheme::info(), true); }, 128},
-        {"Client Contractor", [](const Invoice &i) { return Cell::bold(i.client_name); }},
-        {"Invoice Date", [](const Invoice &i) { return Cell::plain(i.invoice_date); }, 96},
-        {"Due Date", [](const Invoice &i) { return Cell::plain(i.due_date); }, 96},
-        {"Subtotal", [](const Invoice &i) { return Cell::plain(formatAmount(i.subtotal, 2)); }, 112},
+        {"Invoice No", [](const Invoice &i) { return Cell::coloured(i.invoice_no, AppTheme::info(), true); }, 138},
+        {"Client Contractor", [](const Invoice &i) { return Cell::bold(i.client_name); }, 124},
+        {"Invoice Date", [](const Invoice &i) { return Cell::plain(i.invoice_date); }, 100},
+        {"Due Date", [](const Invoice &i) { return Cell::plain(i.due_date); }, 100},
+        {"Subtotal", [](const Invoice &i) { return Cell::plain(formatAmount(i.subtotal, 2)); }, 118},
         // The header stays "5% VAT" whatever the invoice's rate.
-        {"5% VAT", [](const Invoice &i) { return Cell::plain(formatAmount(i.vat_amount, 2)); }, 102},
-        {"Grand Total", [](const Invoice &i) { return Cell::coloured(formatAmount(i.grand_total, 2), AppTheme::good(), true); }, 120},
+        {"5% VAT", [](const Invoice &i) { return Cell::plain(formatAmount(i.vat_amount, 2)); }, 108},
+        {"Grand Total", [](const Invoice &i) { return Cell::coloured(formatAmount(i.grand_total, 2), AppTheme::good(), true); }, 124},
         {"Balance Due",
          [](const Invoice &i) {
              return Cell::coloured(formatAmount(i.balance_amount, 2),
                                    i.balance_amount > 0 ? AppTheme::critical() : AppTheme::good(), true);
-         }, 120},
-        {"Actions", [](const Invoice &) { return Cell::action(QStringLiteral("visibility"), QStringLiteral("View & Print Invoice")); }, 52},
+         }, 124},
+        {"Actions", [](const Invoice &) { return Cell::action(QStringLiteral("visibility"), QStringLiteral("View & Print Invoice")); }, 46},
     };
 }
 

@@ -13,16 +13,18 @@
 
 std::vector<Column<PayrollRow>> PayrollScreen::columns()
 {
+    // Nine columns share a 1280-wide window: each has a width of its own, so the
+    // amounts stay whole and the table never scrolls sideways (long names elide).
     return {
-        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 80},
-        {"Worker Name", [](const PayrollRow &r) { return Cell::plain(r.labour_name); }},
-        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 72},
-        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 100},
+        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 88},
+        {"Worker Name", [](const PayrollRow &r) { return Cell::plain(r.labour_name); }, 140},
+        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 78},
+        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 106},
         {"OT Amount",
-         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); }, 110},
-        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 100},
-        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 118},
-        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 122},
+         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); }, 112},
+        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 102},
+        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 120},
+        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 128},
         // Green whatever the status.
         {"Status", [](const PayrollRow &r) { return Cell::chip(r.status, AppTheme::good()); }, 112},
     };
