@@ -83,6 +83,7 @@ private slots:
     void laboursCells();
     void laboursNewWorker();
     void laboursEditKeepsFields();
+    void laboursEditKeepsEmptyChoicesEmpty();
     void laboursEmpty();
 
     void clientsTable();
@@ -326,6 +327,31 @@ void TestModulesScreens::laboursEditKeepsFields()
                                  && screen->model()->at(0).labour.last_name == "Qadri-Khan",
                              kWaitMs);
     QCOMPARE(screen->model()->at(0).labour, expected);
+}
+
+void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
+{
+    const auto company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    Labour stored = worker("LB-4001", "Hamid", "Ali", "", "Oman", "", "2028-01-01");
+    const HttpReply posted = m_server->postJson("api/labours", stored.toJson().toObject(), company.dataId);
+    QVERIFY2(posted.status == 200, posted.body.constData());
+    useSession(m_server->baseUrl(), company.dataId);
+
+    auto *screen = new LaboursScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading() && screen->model()->rowCount() == 1, kWaitMs);
+    const Labour loaded = screen->model()->at(0).labour;
+    QVERIFY(loaded.trade_name.isEmpty() && loaded.status.isEmpty());
+    QSignalSpy saves(screen, &LaboursScreen::saveStarted);
+    auto *dialog = screen->_openAddLabourDialog(loaded);
+    QCOMPARE(field<QComboBox>(dialog, "Trade / Craft *")->currentIndex(), -1);
+    QCOMPARE(field<QComboBox>(dialog, "Status")->currentIndex(), -1);
+
+    // Saved untouched: both stay empty.
+    dialog->confirmButton()->click();
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(saves.at(0).at(0).value<Labour>(), loaded);
 }
 
 void TestModulesScreens::laboursEmpty()

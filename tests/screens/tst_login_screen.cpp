@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTcpServer>
 
 using namespace screen_test;
 
@@ -27,6 +28,7 @@ private slots:
     void validationBeforeAnyRequest_data();
     void validationBeforeAnyRequest();
     void wrongPasswordShowsServerMessage();
+    void unreachableServerSaysSo();
     void rightPasswordReplacesLoginByShell();
     void signInEndingUnderRegistrationShowsShell();
     void fieldsStartFromSessionAndFocus();
@@ -112,6 +114,24 @@ void TstLoginScreen::wrongPasswordShowsServerMessage()
     QVERIFY(global::dataId.isEmpty());
     QVERIFY(login->signInButton()->isEnabled());
     QCOMPARE(login->signInButton()->text(), QStringLiteral("Sign In to Portal"));
+}
+
+void TstLoginScreen::unreachableServerSaysSo()
+{
+    // Nothing listens there: every address is refused.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    global::serverUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+
+    auto *login = new LoginScreen;
+    auto nav = host(login);
+    login->emailField()->setText(QStringLiteral("demo@varnel-crewmark.om"));
+    login->passwordField()->setText(QStringLiteral("crewmark-demo"));
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!login->isBusy(), kRequestWaitMs);
+    QVERIFY2(messageText(login).startsWith(QStringLiteral("The server cannot be reached")), qPrintable(messageText(login)));
+    QCOMPARE(nav->top(), login);
 }
 
 void TstLoginScreen::rightPasswordReplacesLoginByShell()

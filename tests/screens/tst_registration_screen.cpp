@@ -172,7 +172,8 @@ void TstRegistrationScreen::refusedRegistrationShowsMessage()
     QTest::mouseClick(screen->createButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), kRequestWaitMs);
 
-    QCOMPARE(messageText(screen), QStringLiteral("Could not complete registration. Check server connection."));
+    // The fixed text, then the reason of the answer that decided.
+    QCOMPARE(messageText(screen), QStringLiteral("Could not complete registration. Check server connection. The server said: no."));
     QCOMPARE(nav->top(), screen);
     QCOMPARE(screen->companyField()->text(), QStringLiteral("Gulf Build"));
     QVERIFY(screen->createButton()->isEnabled());
@@ -209,7 +210,8 @@ void TstRegistrationScreen::retryAfterFailureSucceeds_data()
     QTest::newRow("wrong passcode") << false << "0000"
                                     << "Invalid internal security passcode. Company setup denied.";
     QTest::newRow("e-mail already registered") << true << "7342"
-                                               << "Could not complete registration. Check server connection.";
+                                               << "Could not complete registration. Check server connection. "
+                                                  "The server said: an account with this e-mail already exists.";
 }
 
 // The same form submitted again after a failure, as a user corrects it.
