@@ -167,6 +167,7 @@ void TestFinanceScreens::accountingFromServer()
         expected.append(QString::number(summary.value(key).toDouble(), 'f', 2) + " OMR");
     }
     QCOMPARE(stripValues(*screen), expected);
+    QVERIFY(screen->summaryStrip()->isVisible());
     QCOMPARE(screen->summaryStrip()->caption(6), "VAT Payable (5%)");
 
     const QJsonArray accounts = m_server->getJson("api/accounting/accounts?dataid=" + m_company.dataId).array();

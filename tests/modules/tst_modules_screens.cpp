@@ -554,6 +554,10 @@ void TestModulesScreens::dashboardFromServer()
     auto *screen = new DashboardScreen;
     auto window = host(screen, {1400, 900});
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    // The finance panel is navy in every theme, its heading white.
+    auto *financeHeading = screen->findChild<QLabel *>("financeHeading");
+    QVERIFY(financeHeading);
+    QCOMPARE(financeHeading->palette().color(QPalette::WindowText), QColor(Qt::white));
     // Seven workers of whom one is "Deployed" exactly, two clients.
     const QStringList values = labelTexts(screen, "kpiValue");
     QCOMPARE(values.value(0), "7 Labours");

@@ -155,6 +155,9 @@ QCoro::Task<> AccountingScreen::_loadAllAccountingData()
 {
     QPointer self(this);
     setLoading(true);
+    // No figure is shown until the load has its answer (the demonstration
+    // figures stand only for what the server did not supply).
+    m_strip->setVisible(false);
     QList<RestResult> replies;
     for (int part = 0; part < AccountingData::kParts; ++part) {
         replies.append(co_await ApiService::getJson(AccountingData::path(part)));
@@ -168,6 +171,7 @@ QCoro::Task<> AccountingScreen::_loadAllAccountingData()
     if (problem >= 0)
         MessageBar::show(this, InTurnLoad::describe(AccountingData::path(problem), replies.value(problem)),
                          MessageBar::Style::Error);
+    m_strip->setVisible(true);
     setLoading(false);
     emit loadFinished();
 }

@@ -164,7 +164,10 @@ void DashboardScreen::redraw()
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
     headingRow->addWidget(icon(QStringLiteral("account_balance_wallet"), QColor::fromRgba(0xFFFF7043), 22, finance));
-    headingRow->addWidget(label(QStringLiteral("Monthly Accounting & Profitability Pulse"), finance, 16, true));
+    // The panel is navy in every theme: its heading is white in every theme too.
+    QLabel *financeHeading = label(QStringLiteral("Monthly Accounting & Profitability Pulse"), finance, 16, true, Qt::white);
+    financeHeading->setObjectName(QStringLiteral("financeHeading"));
+    headingRow->addWidget(financeHeading);
     headingRow->addStretch(1);
     QLabel *margin = label(QStringLiteral("74.1% Gross Margin"), finance, 12, true, AppTheme::good());
     margin->setObjectName(QStringLiteral("marginBadge"));
