@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -12,6 +15,19 @@ QByteArray jsonText(const QJsonValue &value)
     return wrapped.mid(1, wrapped.size() - 2);   // strip "[" and "]"
 }
 
+// A finite number in its shortest form, with ".0" when that form is whole;
+// very large or very small magnitudes in exponent form (1e+21, 1e-07).
+QByteArray decimalText(double value)
+{
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e21 || (magnitude != 0.0 && magnitude < 1e-6))
+        return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    QByteArray text = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains('.'))
+        text += ".0";
+    return text;
+}
+
 } // namespace
 
 OrderedJsonObject::OrderedJsonObject(std::initializer_list<Member> members)
@@ -20,8 +36,16 @@ OrderedJsonObject::OrderedJsonObject(std::initializer_list<Member> members)
         insert(m.first, m.second);
 }
 
+void OrderedJsonObject::insertDecimal(const QString &key, double value)
+{
+    insert(key, value);
+    if (!m_decimalKeys.contains(key))
+        m_decimalKeys.append(key);
+}
+
 void OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
 {
+    m_decimalKeys.removeOne(key);
     for (Member &m : m_members) {
         if (m.first == key) {
             m.second = value;
@@ -58,7 +82,10 @@ QByteArray OrderedJsonObject::toJson() const
         first = false;
         out += jsonText(QJsonValue(m.first));
         out += ':';
-        out += jsonText(m.second);
+        if (m.second.isDouble() && std::isfinite(m.second.toDouble()) && m_decimalKeys.contains(m.first))
+            out += decimalText(m.second.toDouble());
+        else
+            out += jsonText(m.second);
     }
     out += '}';
     return out;

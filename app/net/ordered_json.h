@@ -21,6 +21,9 @@ public:
 
     // Appends, or replaces the value of an existing key in place.
     void insert(const QString &key, const QJsonValue &value);
+    // The same for a number that is written as a decimal: its shortest form,
+    // with ".0" for whole numbers (4.0, 3.75). Not finite: written as null.
+    void insertDecimal(const QString &key, double value);
 
     const QList<Member> &members() const { return m_members; }
     QStringList keys() const;
@@ -35,4 +38,5 @@ public:
 
 private:
     QList<Member> m_members;
+    QStringList m_decimalKeys;
 };

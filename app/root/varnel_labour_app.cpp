@@ -2,6 +2,7 @@
 
 #include "session/global.h"
 #include "root/navigator.h"
+#include "root/session_switch.h"
 #include "root/theme_cross_fade.h"
 #include "screens/signin/login_screen.h"
 #include "screens/shell/main_shell.h"
@@ -18,6 +19,7 @@ VarnelLabourApp::VarnelLabourApp(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new Navigator(this);
+    new SessionSwitch(m_navigator);
     layout->addWidget(m_navigator);
     m_navigator->push(createFirstScreen());
 

@@ -2,7 +2,8 @@
 // The root of the screen tree: the application frame around the navigation
 // history. It styles the application with the theme of global::themeNotifier and
 // opens the first screen: the main shell when a user is signed in (both
-// global::userEmail and global::dataId non-empty), else the login screen. A later
+// global::userEmail and global::dataId non-empty), else the login screen; from
+// then on it switches between the two on sign-in and sign-out (SessionSwitch). A later
 // theme change restyles the screen that is showing in place, with a 200 ms
 // cross-fade; the navigation history and every screen's state stay.
 

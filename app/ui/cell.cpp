@@ -61,3 +61,10 @@ Cell Cell::withSecondLine(const QString &line) const
     copy.secondLine = line;
     return copy;
 }
+
+Cell Cell::withSecondLine(const QString &line, const QColor &colour) const
+{
+    Cell copy = withSecondLine(line);
+    copy.secondLineColour = colour;
+    return copy;
+}

@@ -6,6 +6,7 @@
 //   Cell::bold(l.badge_no)
 //   Cell::coloured(c.client_code, AppTheme::info(), true)
 //   Cell::twoLines(l.fullName(), l.camp_location)   second line small and dimmed
+//   Cell::plain(name).withSecondLine(badge, AppTheme::info())   a small coloured second line
 //   Cell::chip(l.status, ChipStyle::tinted(AppTheme::good()))
 //   Cell::action("edit", "Edit Profile")            an icon button; RecordTable::actionClicked
 //   Cell::plain(x).withColour(c).withBold()         modifiers combine
@@ -22,6 +23,7 @@ struct Cell {
     Kind kind = Kind::Text;
     QString text;        // the shown text; for an action cell, its tooltip
     QString secondLine;  // small dimmed line under the text (Text cells)
+    QColor secondLineColour; // its colour; invalid means dimmed text
     QColor colour;       // text colour; invalid means the view's own text colour
     bool boldText = false;
     ChipStyle chipStyle; // Chip cells
@@ -42,5 +44,6 @@ struct Cell {
     Cell withColour(const QColor &c) const;
     Cell withBold(bool on = true) const;
     Cell withSecondLine(const QString &line) const;
+    Cell withSecondLine(const QString &line, const QColor &colour) const;
 };
 Q_DECLARE_METATYPE(Cell)

@@ -89,7 +89,8 @@ void RecordTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             painter->drawText(QRect(r.left(), top, r.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                               fm.elidedText(cell.text, Qt::ElideRight, r.width()));
             painter->setFont(small);
-            painter->setPen(withOpacity(normalText, 0.6));
+            painter->setPen(cell.secondLineColour.isValid() && !selected ? cell.secondLineColour
+                                                                         : withOpacity(normalText, 0.6));
             painter->drawText(QRect(r.left(), top + fm.height() + 2, r.width(), sfm.height()),
                               Qt::AlignLeft | Qt::AlignVCenter, sfm.elidedText(cell.secondLine, Qt::ElideRight, r.width()));
         }

@@ -23,6 +23,7 @@ private slots:
     void init();
     void firstScreen_data();
     void firstScreen();
+    void switchesOnSignInAndOut();
     void startsInTheSavedTheme();
     void themeChangeRestylesInPlace();
 
@@ -60,6 +61,31 @@ void RootTest::firstScreen()
     QCOMPARE(root.navigator()->depth(), 1);
     QCOMPARE(qobject_cast<MainShell *>(root.navigator()->top()) != nullptr, shell);
     QCOMPARE(qobject_cast<LoginScreen *>(root.navigator()->top()) != nullptr, !shell);
+}
+
+void RootTest::switchesOnSignInAndOut()
+{
+    global::userEmail = QStringLiteral("owner@agency.example");
+    global::dataId = QStringLiteral("cmx_");
+    VarnelLabourApp root;
+    Navigator *nav = root.navigator();
+    QPointer<MainShell> shell = qobject_cast<MainShell *>(nav->top());
+    QVERIFY(shell);
+
+    emit shell->signedOut();
+    auto *login = qobject_cast<LoginScreen *>(nav->top());
+    QVERIFY(login);
+    QCOMPARE(nav->depth(), 1);
+    QTRY_VERIFY(!shell);
+
+    // Registration on top of the login screen: a sign-in still ends in the shell alone.
+    login->_openRegistration();
+    QCOMPARE(nav->depth(), 2);
+    nav->pop();
+    QCOMPARE(nav->top(), login);
+    emit login->signedIn();
+    QVERIFY(qobject_cast<MainShell *>(nav->top()));
+    QCOMPARE(nav->depth(), 1);
 }
 
 void RootTest::startsInTheSavedTheme()

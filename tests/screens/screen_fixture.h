@@ -4,6 +4,7 @@
 
 #include "session/global.h"
 #include "root/navigator.h"
+#include "root/session_switch.h"
 #include "ui/message_bar.h"
 
 #include <QStandardPaths>
@@ -29,10 +30,12 @@ inline void signInAs(const QString &name, const QString &company, const QString 
     global::userEmail = email;
 }
 
-// A window holding a navigation history with `first` as its only screen.
+// A window holding a navigation history with `first` as its only screen, which
+// switches to the shell on sign-in and to the login screen on sign-out as the root does.
 inline std::unique_ptr<Navigator> host(QWidget *first, QSize size = {1280, 720})
 {
     auto nav = std::make_unique<Navigator>();
+    new SessionSwitch(nav.get());
     nav->resize(size);
     nav->push(first);
     nav->show();

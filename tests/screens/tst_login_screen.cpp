@@ -26,6 +26,7 @@ private slots:
     void validationBeforeAnyRequest();
     void wrongPasswordShowsServerMessage();
     void rightPasswordReplacesLoginByShell();
+    void signInEndingUnderRegistrationShowsShell();
     void fieldsStartFromSessionAndFocus();
     void eyeButtonShowsPassword();
     void registrationOnTopKeepsFields();
@@ -133,6 +134,24 @@ void TstLoginScreen::rightPasswordReplacesLoginByShell()
     QCOMPARE(global::userEmail, QStringLiteral("demo@varnel-crewmark.om"));
     nav->pop();
     QVERIFY(qobject_cast<MainShell *>(nav->top()));
+}
+
+void TstLoginScreen::signInEndingUnderRegistrationShowsShell()
+{
+    QPointer<LoginScreen> login = new LoginScreen;
+    auto nav = host(login);
+    login->emailField()->setText(QStringLiteral("demo@varnel-crewmark.om"));
+    login->passwordField()->setText(QStringLiteral("crewmark-demo"));
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+    QVERIFY(login->isBusy());
+    // The link still works while busy: registration covers the login screen.
+    QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("createCompanyLink")), Qt::LeftButton);
+    QPointer<QWidget> registration = qobject_cast<RegistrationScreen *>(nav->top());
+    QVERIFY(registration);
+
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainShell *>(nav->top()), kRequestWaitMs);
+    QCOMPARE(nav->depth(), 1);
+    QTRY_VERIFY(!login && !registration);
 }
 
 void TstLoginScreen::fieldsStartFromSessionAndFocus()

@@ -3,7 +3,7 @@
 
 #include "screens/signin/login_screen.h"
 #include "screens/shell/main_shell.h"
-#include "screens/shell/module_factory.h"
+#include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/navigation_button.h"
@@ -46,6 +46,8 @@ private slots:
     void sideListSelectsEveryModule();
     void bottomBarMapping_data();
     void bottomBarMapping();
+    void bottomBarHighlight_data();
+    void bottomBarHighlight();
     void visaBadgeAndSettingsInNarrowLayout();
     void freshScreenPerSelectionNoneOnReselection();
     void headerTexts_data();
@@ -124,29 +126,53 @@ void TstMainShell::bottomBarMapping_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("icon");
     QTest::addColumn<int>("module");
-    QTest::newRow("Home shows Dashboard") << 0 << "Home" << 0;
-    QTest::newRow("Workers shows CRM & Sales") << 1 << "Workers" << 1;
-    QTest::newRow("Deploy shows Workforce") << 2 << "Deploy" << 2;
-    QTest::newRow("Hours shows Clients") << 3 << "Hours" << 3;
-    QTest::newRow("Accounts shows Deployments") << 4 << "Accounts" << 4;
+    QTest::newRow("Home shows Dashboard") << 0 << "Home" << "dashboard" << 0;
+    QTest::newRow("Workers shows Workforce") << 1 << "Workers" << "badge" << 2;
+    QTest::newRow("Deploy shows Deployments") << 2 << "Deploy" << "assignment_turned_in" << 4;
+    QTest::newRow("Hours shows Timesheets") << 3 << "Hours" << "access_time" << 5;
+    QTest::newRow("Accounts shows Accounting") << 4 << "Accounts" << "account_balance_wallet" << 8;
 }
 
 void TstMainShell::bottomBarMapping()
 {
     QFETCH(int, entry);
     QFETCH(QString, label);
+    QFETCH(QString, icon);
     QFETCH(int, module);
     auto *shell = new MainShell;
     auto nav = host(shell, {999, 720});
     QCOMPARE(shell->bottomBarButtons().size(), 5);
-    if (entry == 0)
-        shell->_onSelect(3); // so that Home has something to change
+    shell->_onSelect(3); // Clients: on no entry of the bar, so every entry has something to change
     NavigationButton *button = shell->bottomBarButtons().at(entry);
     QCOMPARE(button->item().label, label);
+    QCOMPARE(button->item().icon, icon);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(shell->selectedIndex(), module);
     QCOMPARE(shownModule(shell), module);
+    QCOMPARE(shell->currentModuleScreen()->property("moduleIndex").toInt(), module);
+    for (int j = 0; j < 5; ++j)
+        QCOMPARE(shell->bottomBarButtons().at(j)->isMarked(), j == entry);
+}
+
+void TstMainShell::bottomBarHighlight_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("entry");
+    const QList<int> entryOf = {0, 0, 1, 0, 2, 3, 0, 0, 4, 0, 0}; // module i marks entry entryOf[i]
+    for (int i = 0; i < entryOf.size(); ++i)
+        QTest::addRow("%s", qPrintable(moduleTable().at(i).label)) << i << entryOf.at(i);
+}
+
+void TstMainShell::bottomBarHighlight()
+{
+    QFETCH(int, module);
+    QFETCH(int, entry);
+    auto *shell = new MainShell;
+    auto nav = host(shell, {800, 720});
+    shell->_onSelect(module);
+    QCOMPARE(shell->bottomBarHighlight(), entry);
     for (int j = 0; j < 5; ++j)
         QCOMPARE(shell->bottomBarButtons().at(j)->isMarked(), j == entry);
 }
@@ -312,11 +338,11 @@ void TstMainShell::signOutLeavesNoWayBack()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginScreen *>(nav->top()), kRequestWaitMs);
     QCOMPARE(nav->depth(), 1);
     QTRY_VERIFY(!shell);
-    // The login screen starts from what the clear left (empty once the
-    // keychain entry could be removed; the clear's own rules are the session
-    // store's).
+    // The session was cleared: the login screen starts with empty fields.
     auto *login = qobject_cast<LoginScreen *>(nav->top());
-    QCOMPARE(login->emailField()->text(), global::userEmail);
+    QCOMPARE(login->emailField()->text(), QString());
+    QCOMPARE(login->passwordField()->text(), QString());
+    QVERIFY(global::dataId.isEmpty());
     nav->pop(); // the back action
     QCOMPARE(nav->top(), login);
 }

@@ -1,9 +1,7 @@
 #include "screens/shell/main_shell.h"
 
 #include "session/global.h"
-#include "root/navigator.h"
-#include "screens/signin/login_screen.h"
-#include "screens/shell/module_factory.h"
+#include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
 #include "ui/icon_font.h"
 #include "ui/menu_row.h"
@@ -22,19 +20,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-// The bottom bar's own five entries; entry i selects module i.
-const QList<NavigationItem> &bottomBarItems()
-{
-    static const QList<NavigationItem> items = {
-        {QStringLiteral("dashboard"), QStringLiteral("Home")},
-        {QStringLiteral("badge"), QStringLiteral("Workers")},
-        {QStringLiteral("assignment_turned_in"), QStringLiteral("Deploy")},
-        {QStringLiteral("access_time"), QStringLiteral("Hours")},
-        {QStringLiteral("account_balance_wallet"), QStringLiteral("Accounts")},
-    };
-    return items;
-}
 
 QString roleLabel(int userType)
 {
@@ -71,8 +56,7 @@ MainShell::MainShell(QWidget *parent) : QWidget(parent)
     outer->addWidget(buildBottomBar());
 
     buildAvatarMenu();
-    m_screen = createModuleScreen(0, m_moduleArea);
-    m_moduleLayout->addWidget(m_screen);
+    showModuleScreen(createModuleScreen(ModuleId::Dashboard, m_moduleArea));
     refreshHeader();
     refreshNavigation();
     applyLayout();
@@ -128,7 +112,7 @@ QWidget *MainShell::buildHeader()
                                    .arg(amber.name(), withOpacity(amber, 0.12).name(QColor::HexArgb),
                                         withOpacity(amber, 0.30).name(QColor::HexArgb),
                                         withOpacity(amber, 0.20).name(QColor::HexArgb)));
-    connect(m_visaBadge, &QPushButton::clicked, this, [this] { _onSelect(9); });
+    connect(m_visaBadge, &QPushButton::clicked, this, [this] { select(ModuleId::VisaRadar); });
     row->addWidget(m_visaBadge);
 
     m_avatar = new QToolButton(header);
@@ -181,10 +165,10 @@ QFrame *MainShell::buildSideList()
     auto *column = new QVBoxLayout(m_sidePanel);
     column->setContentsMargins(0, 12, 1, 12);
     column->setSpacing(2);
-    const QList<NavigationItem> &items = moduleNavigationItems();
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new NavigationButton(items[i], NavigationButton::Shape::SideRow, m_sidePanel);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { _onSelect(i); });
+    for (const ModuleEntry &entry : moduleTable()) {
+        auto *button = new NavigationButton(entry.item(), NavigationButton::Shape::SideRow, m_sidePanel);
+        const ModuleId id = entry.id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { select(id); });
         column->addWidget(button);
         m_sideButtons.append(button);
     }
@@ -202,10 +186,9 @@ QFrame *MainShell::buildBottomBar()
     auto *row = new QHBoxLayout(m_bottomBar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(0);
-    const QList<NavigationItem> &items = bottomBarItems();
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new NavigationButton(items[i], NavigationButton::Shape::BottomTab, m_bottomBar);
-        connect(button, &QAbstractButton::clicked, this, [this, i] { _onSelect(i); });
+    for (const ModuleId id : bottomBarModules()) {
+        auto *button = new NavigationButton(moduleEntry(id).tabItem(), NavigationButton::Shape::BottomTab, m_bottomBar);
+        connect(button, &QAbstractButton::clicked, this, [this, id] { select(id); });
         row->addWidget(button);
         m_bottomButtons.append(button);
     }
@@ -224,7 +207,8 @@ QString MainShell::subtitleText() const
 
 int MainShell::bottomBarHighlight() const
 {
-    return m_selectedIndex < 5 ? m_selectedIndex : 0;
+    const int entry = bottomBarModules().indexOf(selectedModule());
+    return entry < 0 ? 0 : entry;
 }
 
 void MainShell::refreshHeader()
@@ -281,11 +265,24 @@ void MainShell::_onSelect(int index)
         m_screen->hide();
         m_screen->deleteLater(); // the caller may be a slot of the screen that goes
     }
-    m_screen = createModuleScreen(index, m_moduleArea);
-    m_moduleLayout->addWidget(m_screen);
+    showModuleScreen(createModuleScreen(ModuleId(index), m_moduleArea));
     m_screen->show();
     refreshHeader();
     refreshNavigation();
+}
+
+void MainShell::showModuleScreen(QWidget *screen)
+{
+    m_screen = screen;
+    m_moduleLayout->addWidget(screen);
+    // A module screen that signs out (settings) says so the way the shell does.
+    if (screen->metaObject()->indexOfSignal("signedOut()") >= 0)
+        connect(screen, SIGNAL(signedOut()), this, SIGNAL(signedOut()));
+}
+
+void MainShell::select(ModuleId id)
+{
+    _onSelect(moduleIndex(id));
 }
 
 void MainShell::_onMenuChoice(const QString &value)
@@ -293,7 +290,7 @@ void MainShell::_onMenuChoice(const QString &value)
     if (value == QLatin1String("logout"))
         QCoro::connect(_handleLogout(), this, [] {});
     else if (value == QLatin1String("settings"))
-        _onSelect(10);
+        select(ModuleId::Settings);
     else if (value == QLatin1String("theme"))
         _showThemeSelectorDialog();
 }
@@ -309,6 +306,5 @@ QCoro::Task<> MainShell::_handleLogout()
     co_await global::clearUserSession();
     if (!self || !isVisible())
         co_return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(new LoginScreen());
+    emit signedOut();
 }

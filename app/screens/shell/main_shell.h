@@ -4,6 +4,8 @@
 // is 1000 or more wide, bottom bar of five entries otherwise) and one module
 // screen at a time, made afresh on every selection.
 
+#include "screens/shell/module_id.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -28,9 +30,10 @@ public:
     explicit MainShell(QWidget *parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
+    ModuleId selectedModule() const { return ModuleId(m_selectedIndex); }
     bool isWideLayout() const { return m_wide; }
     QWidget *currentModuleScreen() const { return m_screen; }
-    // The bottom bar entry highlighted: selectedIndex below 5, else 0 ("Home").
+    // The bottom bar entry highlighted: the one of the module shown, else 0 ("Home").
     int bottomBarHighlight() const;
 
     QList<NavigationButton *> sideListButtons() const { return m_sideButtons; }
@@ -45,10 +48,16 @@ public:
     QString subtitleText() const;
 
     void _onSelect(int index);
+    void select(ModuleId id);
     QCoro::Task<> _handleLogout();
     void _showThemeSelectorDialog();
     // The avatar menu's choice: "logout", "settings" or "theme"; anything else does nothing.
     void _onMenuChoice(const QString &value);
+
+signals:
+    // The session was cleared: the root shows the login screen. A module screen
+    // that signs out declares the same signal; the shell passes it on.
+    void signedOut();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +71,7 @@ private:
     void refreshHeader();
     void refreshNavigation();
     void applyLayout();
+    void showModuleScreen(QWidget *screen);
 
     int m_selectedIndex = 0;
     bool m_wide = true;

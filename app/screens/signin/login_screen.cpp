@@ -164,7 +164,8 @@ QCoro::Task<> LoginScreen::_handleLogin()
     setBusy(false);
 
     if (isSignInSuccess(result)) {
-        enterMainShell(this);
+        // Even with the registration screen on top: the user is signed in now.
+        emit signedIn();
         co_return;
     }
     const QString message = result.value(QStringLiteral("message")).toString();

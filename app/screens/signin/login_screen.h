@@ -1,6 +1,6 @@
 #pragma once
-// Sign-in with e-mail and password. Success replaces the whole navigation history
-// by the main shell; "Create Company" opens the registration screen on top.
+// Sign-in with e-mail and password. Success emits signedIn() (the root then
+// shows the main shell); "Create Company" opens the registration screen on top.
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -27,6 +27,9 @@ public:
     QCoro::Task<> _handleLogin();
     void _showSnackbar(const QString &text);
     void _openRegistration();
+
+signals:
+    void signedIn();
 
 protected:
     void paintEvent(QPaintEvent *) override;

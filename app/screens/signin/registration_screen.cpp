@@ -168,7 +168,7 @@ QCoro::Task<> RegistrationScreen::_handleRegister()
     setBusy(false);
 
     if (isSignInSuccess(result)) {
-        enterMainShell(this);
+        emit signedIn();
         co_return;
     }
     if (!isVisible())

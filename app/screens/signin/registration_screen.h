@@ -1,8 +1,8 @@
 #pragma once
 // Sets up a new company workspace: the owner's name, company, work e-mail,
 // password, the company-setup passcode and a phone number. The passcode is
-// checked here, before anything is sent; success replaces the whole navigation
-// history by the main shell.
+// checked here, before anything is sent; success emits signedIn() (the root then
+// shows the main shell).
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -27,6 +27,9 @@ public:
     bool isBusy() const { return m_busy; }
 
     QCoro::Task<> _handleRegister();
+
+signals:
+    void signedIn();
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -1,0 +1,35 @@
+#include "screens/finance/expense_form.h"
+
+#include "screens/workforce/labours_numbers.h"
+
+const QList<ExpenseForm::Category> &ExpenseForm::categories()
+{
+    static const QList<Category> list = {
+        {QStringLiteral("Camp Rent"), QStringLiteral("Camp Rent")},
+        {QStringLiteral("Transport & Bus Fuel"), QStringLiteral("Transport")},
+        {QStringLiteral("Visa & Medical Govt Fees"), QStringLiteral("Visa & Medical")},
+        {QStringLiteral("Safety Shoes & PPE"), QStringLiteral("PPE & Safety")},
+        {QStringLiteral("Worker Catering / Mess"), QStringLiteral("Catering")},
+    };
+    return list;
+}
+
+QString ExpenseForm::amountLabel(const QString &currencyCode)
+{
+    return QStringLiteral("Amount (") + currencyCode + QLatin1Char(')');
+}
+
+double ExpenseForm::amountValue() const
+{
+    return parseNumberOr(amount, 0);
+}
+
+OrderedJsonObject ExpenseForm::body() const
+{
+    return {
+        {QStringLiteral("category"), category.isEmpty() ? defaultCategory : category},
+        {QStringLiteral("description"), description.trimmed()},
+        {QStringLiteral("amount"), amountValue()},
+        {QStringLiteral("reference_no"), referenceNo.trimmed()},
+    };
+}

@@ -1,0 +1,28 @@
+#pragma once
+// How the replies of loads sent one after another are applied in one go, each
+// to its own value, in the order they were requested:
+//   a 200 reply of the expected shape   -> replaces its value
+//   a reply with another status         -> leaves its value as it was, the next is applied
+//   no reply, or a 200 body of another shape -> stops there: what was replaced stays,
+//                                             the rest keep their values
+// Shapes: a JSON object, or rows (a JSON array whose every element is an object).
+
+#include "api/api_service.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+class InTurnLoad {
+public:
+    enum class Effect { Replace, Keep, Stop };
+    enum class Shape { Object, Rows };
+
+    static Effect effectOf(const RestResult &reply, Shape shape);
+    // The rows of a reply body; nothing when it is not an array of objects.
+    static std::optional<QList<QJsonObject>> rows(const QJsonValue &json);
+    // Whether the next load may be sent after `reply` (not after a request that got no reply).
+    static bool goOn(const RestResult &reply) { return reply.replied; }
+    // Why a reply to a request of `path` gave nothing to show, for the message bar.
+    static QString describe(const QString &path, const RestResult &reply);
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The client payment receipt dialog's values, prefilled afresh each time it
+// opens, and the request body they make.
+
+#include "net/ordered_json.h"
+
+#include <QString>
+
+struct ReceiptForm {
+    QString clientName = QStringLiteral("Galfar Engineering & Contracting");
+    QString amount = QStringLiteral("1200.00");
+    QString paymentMethod = QStringLiteral("Bank Transfer");
+    QString referenceNo = QStringLiteral("FT-994812");
+    QString notes = QStringLiteral("Partial payment for Sept timesheets");
+
+    // "Amount Received (" + currency code + ")".
+    static QString amountLabel(const QString &currencyCode);
+
+    // The amount field read as a decimal number (blanks around it ignored); 0
+    // when it is not a number ("1,200.00" included).
+    double amountValue() const;
+
+    // "client_id" 1 (the back end finds the client by name), "client_name",
+    // "amount", "payment_method", "reference_no", "notes", texts trimmed.
+    OrderedJsonObject body() const;
+};

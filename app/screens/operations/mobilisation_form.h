@@ -1,0 +1,53 @@
+#pragma once
+// The mobilisation dialog's values: who goes where, at which rates and shift,
+// and the deployment request that Confirm Mobilization posts.
+
+#include "models/client.h"
+#include "models/labour.h"
+#include "net/ordered_json.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+struct MobilisationForm {
+    struct Choice {
+        QString label;
+        QString value;
+    };
+    // Shift types, label then stored value.
+    static const QList<Choice> &shiftChoices();
+    static inline const QString defaultShift = QStringLiteral("Day Shift");
+    // What a rate text that is not a number posts.
+    static constexpr double defaultHourlyRate = 3.5;
+    static constexpr double defaultOtRate = 4.5;
+
+    // The workers that can be mobilised: status exactly "Available", in loaded order.
+    static QList<Labour> bench(const QList<Labour> &workers);
+    // The client a mobilisation goes to when the agency has none loaded.
+    static Client placeholderClient();
+    // fullName + " (" + badge + " - " + trade + ")".
+    static QString workerLabel(const Labour &worker);
+    // "Agreed Hourly Rate (OMR)" / "Agreed OT Rate (OMR)".
+    static QString hourlyRateLabel(const QString &currencyCode);
+    static QString otRateLabel(const QString &currencyCode);
+    // The rates proposed for a worker: the billing rate with 2 decimals, and
+    // the billing rate × 1.25 with 2 decimals, halves away from zero (2.5 -> 3.13).
+    static QString proposedHourlyRate(double billingRate);
+    static QString proposedOtRate(double billingRate);
+
+    int labourId = 0;
+    int clientId = 1;
+    QString hourlyRate;
+    QString otRate;
+    QString shiftType = defaultShift;
+    QString notes;
+
+    // The rate texts read leniently (3.5 / 4.5 for texts that are not numbers).
+    double hourlyRateValue() const;
+    double otRateValue() const;
+    // The deployment request body, keys in this order: labour_id, client_id,
+    // site_id (always 1), start_date (`today` as YYYY-MM-DD), agreed_hourly_rate,
+    // agreed_ot_rate, shift_type, notes (trimmed).
+    OrderedJsonObject requestBody(const QDate &today) const;
+};

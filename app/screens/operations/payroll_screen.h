@@ -1,0 +1,40 @@
+#pragma once
+// The WPS wage run: one row per worker with hours, wage components and net
+// salary as the back end works them out, and the total paid out. Reads its
+// own endpoint api/payroll.
+
+#include "screens/operations/payroll_rows.h"
+#include "ui/module_page.h"
+#include "ui/record_table_model.h"
+
+#include <QCoro/QCoroTask>
+
+class RecordTable;
+
+class PayrollScreen : public ModulePage {
+    Q_OBJECT
+public:
+    static inline const QString kPayPeriod = QStringLiteral("September 2026 (Monthly)");
+    static inline const QString kCompliance = QStringLiteral("100% Compliant (Ministry Approved)");
+
+    explicit PayrollScreen(QWidget *parent = nullptr);
+
+    static std::vector<Column<PayrollRow>> columns();
+
+    bool loading() const { return m_loading; }
+    RecordTableModel<PayrollRow> *model() const { return m_model; }
+    RecordTable *table() const { return m_table; }
+
+signals:
+    void loadFinished();
+
+private:
+    QCoro::Task<> _loadPayroll();
+    void setLoadingState(bool loading);
+    void updateTotal();
+
+    bool m_loading = true;
+    RecordTableModel<PayrollRow> *m_model;
+    RecordTable *m_table;
+    int m_totalFigure = 0;
+};
