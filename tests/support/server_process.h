@@ -16,8 +16,10 @@
 // gateway statement), kept from registerCompany() and signIn(); for the demo
 // company of a server started with --demo, the demo owner signs in on first
 // use. getAs(), postJsonAs() and gatewayAs() send the token given instead
-// (none when empty). sessionTokenFor(serverUrl, dataId) gives a running
-// server's token to a client-side session (global::sessionToken).
+// (none when empty). sessionTokenFor(serverUrl, dataId) signs the company's
+// owner in afresh on a running server, for a client-side session
+// (global::sessionToken): whatever a test does with that session (sign out)
+// touches no other test's.
 //
 // The program is $CREWMARK_BIN_DIR/crewmark-server (crewmark_add_test sets the
 // variable), so a test using this depends on the target crewmark-server.
@@ -277,16 +279,28 @@ public:
     }
 
     // Signs the user in over REST; the new session's token, or empty. The
-    // company's requests use it from now on.
+    // helpers use it for the user's company from now on.
     QString signIn(const QString &email, const QString &password) const
     {
-        const HttpReply reply = postJson(QStringLiteral("backend/api.php?action=login"),
-                                         QJsonObject{{"emailid", email}, {"password", password}});
-        const QJsonObject user = reply.object().value(QStringLiteral("user")).toObject();
-        const QString token = user.value(QStringLiteral("token")).toString();
-        if (!token.isEmpty())
-            m_sessions->tokens.insert(user.value(QStringLiteral("dataid")).toString(), token);
+        const auto [dataId, token] = openSession(email, password);
+        if (!token.isEmpty()) {
+            m_sessions->tokens.insert(dataId, token);
+            m_sessions->accounts.insert(dataId, {email, password});
+        }
         return token;
+    }
+
+    // A new session of the company's owner (registered here, or the demo
+    // owner of a --demo server), apart from the one the helpers use; empty
+    // when the owner is not known.
+    QString newSessionFor(const QString &dataId) const
+    {
+        auto account = m_sessions->accounts.value(dataId);
+        if (account.first.isEmpty() && dataId == QLatin1String("cmdemo_") && isRunning())
+            account = demoAccount();
+        if (account.first.isEmpty())
+            return {};
+        return openSession(account.first, account.second).second;
     }
 
     // The token the helpers send for a company: the one kept for it, else (the
@@ -332,6 +346,7 @@ public:
             result.userId = user.value(QStringLiteral("id")).toInteger();
             result.token = user.value(QStringLiteral("token")).toString();
             m_sessions->tokens.insert(result.dataId, result.token);
+            m_sessions->accounts.insert(result.dataId, {email, password});
         }
         return result;
     }
@@ -343,7 +358,17 @@ private:
     // The tokens of the companies' sessions, shared by the servers of one database.
     struct Sessions {
         QHash<QString, QString> tokens; // data id -> token
+        QHash<QString, std::pair<QString, QString>> accounts; // data id -> the owner's e-mail and password
     };
+
+    // A REST sign-in: the user's data id and the new session's token (empty on failure).
+    std::pair<QString, QString> openSession(const QString &email, const QString &password) const
+    {
+        const HttpReply reply = postJson(QStringLiteral("backend/api.php?action=login"),
+                                         QJsonObject{{"emailid", email}, {"password", password}});
+        const QJsonObject user = reply.object().value(QStringLiteral("user")).toObject();
+        return {user.value(QStringLiteral("dataid")).toString(), user.value(QStringLiteral("token")).toString()};
+    }
 
     static Headers bearer(const QString &token)
     {
@@ -504,12 +529,12 @@ private:
     std::shared_ptr<Sessions> m_sessions = std::make_shared<Sessions>();
 };
 
-// The token that a client-side session of the running server at serverUrl
-// uses for the company dataId (see ServerProcess::tokenFor); empty when none.
+// A new session of the company's owner on the running test server at
+// serverUrl (see ServerProcess::newSessionFor); empty when there is none.
 inline QString sessionTokenFor(const QString &serverUrl, const QString &dataId)
 {
     const ServerProcess *server = runningServers().value(serverUrl);
-    return server ? server->tokenFor(dataId) : QString();
+    return server ? server->newSessionFor(dataId) : QString();
 }
 
 // For initTestCase: fails when the backend cannot run under CI=true, skips
