@@ -1,7 +1,5 @@
 #include "command_line.h"
 
-#include <QStringDecoder>
-
 namespace command_line {
 
 namespace {
@@ -11,11 +9,11 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 } // namespace
 
-QByteArray utf16ToUtf8(std::u16string_view argument)
+std::string utf16ToUtf8(std::u16string_view argument)
 {
     argument = argument.substr(0, maxArgumentUnits);
-    QByteArray out;
-    out.reserve(qsizetype(argument.size()));
+    std::string out;
+    out.reserve(argument.size());
     for (std::size_t i = 0; i < argument.size(); ++i) {
         char32_t code = argument[i];
         if (isHighSurrogate(argument[i])) {
@@ -27,49 +25,29 @@ QByteArray utf16ToUtf8(std::u16string_view argument)
             return {};
         }
         if (code < 0x80) {
-            out.append(char(code));
+            out.push_back(char(code));
         } else if (code < 0x800) {
-            out.append(char(0xC0 | (code >> 6)));
-            out.append(char(0x80 | (code & 0x3F)));
+            out.push_back(char(0xC0 | (code >> 6)));
+            out.push_back(char(0x80 | (code & 0x3F)));
         } else if (code < 0x10000) {
-            out.append(char(0xE0 | (code >> 12)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
+            out.push_back(char(0xE0 | (code >> 12)));
+            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (code & 0x3F)));
         } else {
-            out.append(char(0xF0 | (code >> 18)));
-            out.append(char(0x80 | ((code >> 12) & 0x3F)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
+            out.push_back(char(0xF0 | (code >> 18)));
+            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (code & 0x3F)));
         }
     }
     return out;
 }
 
-QByteArray localToUtf8(const char *argument)
+std::vector<std::string> fromUtf16(const std::vector<std::u16string> &commandLine)
 {
-    if (!argument)
-        return {};
-    const QByteArray bytes(argument);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return {};
-    return text.toUtf8();
-}
-
-QList<QByteArray> fromUtf16(const QList<std::u16string> &commandLine)
-{
-    QList<QByteArray> arguments;
-    for (qsizetype i = 1; i < commandLine.size(); ++i)
-        arguments.append(utf16ToUtf8(commandLine.at(i)));
-    return arguments;
-}
-
-QList<QByteArray> fromLocal(int argc, const char *const *argv)
-{
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(localToUtf8(argv[i]));
+    std::vector<std::string> arguments;
+    for (std::size_t i = 1; i < commandLine.size(); ++i)
+        arguments.push_back(utf16ToUtf8(commandLine[i]));
     return arguments;
 }
 

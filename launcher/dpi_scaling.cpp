@@ -1,5 +1,7 @@
 #include "dpi_scaling.h"
 
+#include <cstdint>
+
 namespace dpi_scaling {
 
 double scaleFactor(int dpi)
@@ -10,13 +12,12 @@ double scaleFactor(int dpi)
 int scale(int logical, int dpi)
 {
     // Whole-number arithmetic: 10 * 120 / 96 is exactly 12.5 and truncates to 12.
-    return int(qint64(logical) * dpi / baseDpi);
+    return int(std::int64_t(logical) * dpi / baseDpi);
 }
 
-PhysicalGeometry toPhysical(QPoint origin, QSize size, int dpi)
+Geometry toPhysical(Point origin, Size size, int dpi)
 {
-    return {QPoint(scale(origin.x(), dpi), scale(origin.y(), dpi)),
-            QSize(scale(size.width(), dpi), scale(size.height(), dpi))};
+    return {{scale(origin.x, dpi), scale(origin.y, dpi)}, {scale(size.width, dpi), scale(size.height, dpi)}};
 }
 
 } // namespace dpi_scaling

@@ -8,11 +8,9 @@ EngineWindow::EngineWindow(EngineProject project, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false); // the launcher ends the loop itself
 }
 
-bool EngineWindow::create(const QString &title, QPoint origin, QSize size)
+bool EngineWindow::create(const QString &title)
 {
     setWindowTitle(title);
-    move(origin);
-    resize(size);
 
     m_module.setFileName(m_project.modulePath);
     if (!m_module.load())

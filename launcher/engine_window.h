@@ -16,9 +16,9 @@ class EngineWindow : public QWidget {
 public:
     explicit EngineWindow(EngineProject project, QWidget *parent = nullptr);
 
-    // Places the still hidden window (logical pixels), loads the module and calls
-    // its entry. False when the module, its entry or its start fails.
-    bool create(const QString &title, QPoint origin, QSize size);
+    // Titles the still hidden window, loads the module and calls its entry. False
+    // when the module, its entry or its start fails.
+    bool create(const QString &title);
 
 signals:
     void rootReady();  // the module built its root; the window is now shown

@@ -1,7 +1,6 @@
 // Varnel_Crewmark: opens the main window "Varnel Crewmark", runs the application
 // module from the data folder inside it, and ends when the window is closed.
 
-#include "dpi_scaling.h"
 #include "engine_project.h"
 #include "engine_window.h"
 #include "platform_integration.h"
@@ -38,7 +37,9 @@ int main(int argc, char **argv)
 
     auto window = std::make_unique<EngineWindow>(
         EngineProject::forProgramFolder(QCoreApplication::applicationDirPath(), std::move(arguments)));
-    platform::prepareWindow(window.get());
+    // Logical pixels: on Windows scaled by the monitor's DPI / 96 and truncated,
+    // for the outer window (see win32/window_placement.h).
+    platform::prepareWindow(window.get(), QPoint(10, 10), QSize(1280, 720));
 
     QObject::connect(window.get(), &EngineWindow::rootFailed, &app, [] {
         failToCreate();
@@ -46,8 +47,7 @@ int main(int argc, char **argv)
     });
     QObject::connect(window.get(), &EngineWindow::closed, &app, [] { QCoreApplication::exit(0); });
 
-    // Logical pixels: Qt scales them by the monitor's DPI (see dpi_scaling.h).
-    if (!window->create(QStringLiteral("Varnel Crewmark"), QPoint(10, 10), QSize(1280, 720))) {
+    if (!window->create(QStringLiteral("Varnel Crewmark"))) {
         window.reset();
         return failToCreate();
     }

@@ -1,11 +1,19 @@
 #pragma once
 // The steps of the launcher that differ between operating systems. On Windows
-// (platform_windows.cpp): console attachment, COM, the command line as UTF-16,
-// the dark title bar that follows "AppsUseLightTheme", non-client DPI scaling.
-// Elsewhere (platform_posix.cpp) only the command line has work to do.
+// (platform_windows.cpp over the plain Win32 steps in win32/): console attachment,
+// COM, the command line as UTF-16, the window placed in physical pixels for its
+// monitor's DPI, the dark title bar that follows "AppsUseLightTheme", non-client
+// DPI scaling. Elsewhere (platform_posix.cpp) the command line and the window's
+// logical geometry are all there is to do.
 
 #include <QByteArray>
 #include <QList>
+#include <QPoint>
+#include <QSize>
+
+#ifdef _WIN32
+#include "win32/com_apartment.h"
+#endif
 
 class QWidget;
 
@@ -15,21 +23,17 @@ namespace platform {
 void attachConsole();
 
 // COM for the main thread, as a single-threaded apartment, for the life of the object.
-class ComApartment {
-public:
-    ComApartment();
-    ~ComApartment();
-    ComApartment(const ComApartment &) = delete;
-    ComApartment &operator=(const ComApartment &) = delete;
-
-private:
-    bool m_initialised = false;
-};
+#ifdef _WIN32
+using ComApartment = win32::ComApartment;
+#else
+struct ComApartment {};
+#endif
 
 // The entry arguments (see command_line.h), read before QApplication takes its own.
 QList<QByteArray> entryArguments(int argc, char **argv);
 
-// Creates the native window (still hidden) with the platform's window dressing.
-void prepareWindow(QWidget *window);
+// Creates the native window (still hidden) at the origin and size given in
+// logical (96 DPI) pixels, with the platform's window dressing.
+void prepareWindow(QWidget *window, QPoint origin, QSize size);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform_integration.h"
 
-#include "command_line.h"
+#include "local_arguments.h"
 
 #include <QWidget>
 
@@ -11,17 +11,18 @@ void attachConsole()
     // Standard output and error are already those of the starting process.
 }
 
-ComApartment::ComApartment() = default;
-ComApartment::~ComApartment() = default;
-
 QList<QByteArray> entryArguments(int argc, char **argv)
 {
-    return command_line::fromLocal(argc, argv);
+    return local_arguments::fromLocal(argc, argv);
 }
 
-void prepareWindow(QWidget *window)
+void prepareWindow(QWidget *window, QPoint origin, QSize size)
 {
+    // Qt scales logical pixels by the screen's device pixel ratio; the window
+    // manager has the last word on the place.
     window->winId();
+    window->move(origin);
+    window->resize(size);
 }
 
 } // namespace platform

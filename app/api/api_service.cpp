@@ -60,6 +60,40 @@ QVariantMap failure(const QString &message)
     return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), message}};
 }
 
+// Why a request got no HTTP reply, as the user reads it.
+QString noReplyReason(const net::HttpReply &reply)
+{
+    if (reply.timedOut)
+        return QStringLiteral("The server did not answer in time.");
+    return reply.error.isEmpty() ? QStringLiteral("The server cannot be reached.")
+                                 : QStringLiteral("The server cannot be reached (") + reply.error + QStringLiteral(").");
+}
+
+// The server's own words in a JSON answer ({"error": …} or {"message": …}), as a sentence; empty when none.
+QString serverText(const QJsonObject &answer)
+{
+    for (const QLatin1StringView key : {QLatin1StringView("error"), QLatin1StringView("message")}) {
+        const QString text = answer.value(key).toString().trimmed();
+        if (!text.isEmpty())
+            return QStringLiteral("The server said: ") + text + (text.endsWith(u'.') ? QString() : QStringLiteral("."));
+    }
+    return {};
+}
+
+// A reply other than 200: its status and the server's words.
+QString statusReason(const net::HttpReply &reply)
+{
+    const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+    const QString said = parsed.ok && parsed.value.isObject() ? serverText(parsed.value.toObject()) : QString();
+    return said.isEmpty() ? QStringLiteral("The server answered %1.").arg(reply.status) : said;
+}
+
+// A failed registration: the fixed text, then what the server said or why it said nothing.
+QVariantMap refused(const QString &reason)
+{
+    return failure(reason.isEmpty() ? kRegistrationFailed : kRegistrationFailed + u' ' + reason);
+}
+
 QVariantMap success(const QJsonObject &user)
 {
     return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("user"), user.toVariantMap()}};
@@ -224,6 +258,7 @@ QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
     email = email.trimmed();
     password = password.trimmed();
 
+    // Only named values enter an awaited call: no temporaries in the awaited expressions.
     const OrderedJsonObject body{{QStringLiteral("emailid"), email}, {QStringLiteral("password"), password}};
     net::HttpRequest request =
         jsonPost(QStringLiteral("backend/api.php?action=login"), body.toJson(), kSignInDeadlineMs);
@@ -250,7 +285,10 @@ QCoro::Task<QVariantMap> ApiService::login(QString email, QString password)
     }
 
     // The gateway path.
-    const datas::Reply rows = co_await datas::datas(statements::signIn(email, password));
+    const QString statement = statements::signIn(email, password);
+    const datas::Reply rows = co_await datas::datas(statement);
+    if (!reply.replied && !rows.replied)
+        co_return failure(noReplyReason(reply)); // nothing answered: not a question of the password
     if (rows.status != 200)
         co_return failure(kInvalidCredentials);
     const net::ParsedJson parsed = net::parseJsonBody(rows.body, rows.contentType);
@@ -280,39 +318,44 @@ QCoro::Task<QVariantMap> ApiService::registerCompany(QString companyName, QStrin
         {QStringLiteral("companyname"), companyName},
         {QStringLiteral("mobile"), mobile},
     };
-    net::HttpReply reply = co_await net::send(
-        jsonPost(QStringLiteral("api/auth/register"), body.toJson(), kRegisterDeadlineMs));
+    // Only named values enter an awaited call: no temporaries in the awaited expressions.
+    const net::HttpRequest first = jsonPost(QStringLiteral("api/auth/register"), body.toJson(), kRegisterDeadlineMs);
+    net::HttpReply reply = co_await net::send(first);
     if (!reply.replied)
-        co_return failure(kRegistrationFailed);   // no second address after a transport error
+        co_return refused(noReplyReason(reply));   // no second address after a transport error
     if (reply.status != 200) {
         body.insert(QStringLiteral("passcode"), global::registrationPasscode);
-        reply = co_await net::send(
-            jsonPost(QStringLiteral("backend/api.php?action=register"), body.toJson(), kRegisterDeadlineMs));
-        if (!reply.replied || reply.status != 200)
-            co_return failure(kRegistrationFailed);
+        const net::HttpRequest second =
+            jsonPost(QStringLiteral("backend/api.php?action=register"), body.toJson(), kRegisterDeadlineMs);
+        reply = co_await net::send(second);
+        if (!reply.replied)
+            co_return refused(noReplyReason(reply));
+        if (reply.status != 200)
+            co_return refused(statusReason(reply));
     }
 
     const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
     if (!parsed.ok || !parsed.value.isObject())
-        co_return failure(kRegistrationFailed);
+        co_return refused(QStringLiteral("The server's answer could not be read."));
     const QJsonObject answer = parsed.value.toObject();
     const QJsonValue userValue = answer.value(QStringLiteral("user"));
     if (answer.value(QStringLiteral("success")) != QJsonValue(true) || !userValue.isObject())
-        co_return failure(kRegistrationFailed);
+        co_return refused(serverText(answer));
     const QJsonObject user = userValue.toObject();
 
     QString text, error;
+    const QString unreadable = QStringLiteral("The server's answer could not be read (%1).");
     global::userId = global::intParse(user.value(QStringLiteral("id")).toVariant());
     if (!userText(user, "emailid", email, text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::userEmail = text;
     global::userName = (firstName + u' ' + lastName).trimmed();
     global::userCompany = companyName;
     if (!userText(user, "dataid", QStringLiteral("cmdemo_"), text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::dataId = text;
     if (!userText(user, "accesscode", global::registrationPasscode, text, error))
-        co_return failure(kRegistrationFailed);
+        co_return refused(unreadable.arg(error));
     global::accessCode = text;
     global::userType = 1;
     if (!userText(user, "token", QString(), text, error))

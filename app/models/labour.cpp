@@ -1,10 +1,8 @@
 #include "labour.h"
 
-#include <chrono>
 #include <optional>
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include "record_fields.h"
 
@@ -81,12 +79,23 @@ QString Labour::fullName() const
 
 namespace {
 
-constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
-
-// The expiry moment in microseconds since the epoch, or nothing when the text
-// is not one of the accepted date / date-time forms or not a real calendar moment.
-std::optional<qint64> parseMoment(const QString &text)
+// The local calendar date on which the visa expires, or nothing when the text
+// is not one of the accepted date / date-time forms or not a real calendar
+// moment. A moment with a zone is taken to local time first.
+std::optional<QDate> parseExpiryDate(const QString &text)
 {
+    // The common case, a bare YYYY-MM-DD, without the pattern engine.
+    if (text.size() == 10 && text[4] == u'-' && text[7] == u'-') {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && text[i] >= u'0' && text[i] <= u'9';
+        if (digits) {
+            const QDate date(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                             QStringView(text).mid(8, 2).toInt());
+            return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+        }
+    }
+
     static const QRegularExpression extended(QStringLiteral(
         "^(\\d{4})-(\\d{2})-(\\d{2})"
         "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?"
@@ -103,63 +112,53 @@ std::optional<qint64> parseMoment(const QString &text)
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid())
         return std::nullopt;
+    if (!isExtended || !m.hasCaptured(4))
+        return date;
 
-    int hour = 0, minute = 0, second = 0;
-    qint64 fractionMicros = 0;
-    QString zone;
-    if (isExtended && m.hasCaptured(4)) {
-        hour = m.captured(4).toInt();
-        minute = m.captured(5).toInt();
-        if (m.hasCaptured(6))
-            second = m.captured(6).toInt();
-        if (m.hasCaptured(7))
-            fractionMicros = m.captured(7).leftJustified(6, u'0').toLongLong();
-        zone = m.captured(8);
-    }
+    const int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).toInt();
+    const int second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
     const QTime time(hour, minute, second);
     if (!time.isValid())
         return std::nullopt;
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return date;   // already local
 
-    QDateTime moment;
-    if (zone.isEmpty()) {
-        moment = QDateTime(date, time, Qt::LocalTime);
-    } else if (zone == u"Z") {
-        moment = QDateTime(date, time, Qt::UTC);
-    } else {
+    int offsetSeconds = 0;
+    if (zone != u"Z") {
         const int sign = zone.front() == u'-' ? -1 : 1;
         const QString digits = zone.mid(1).remove(u':');
         const int offHours = digits.left(2).toInt();
         const int offMinutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
         if (offHours > 23 || offMinutes > 59)
             return std::nullopt;
-        moment = QDateTime(date, time, Qt::OffsetFromUTC, sign * (offHours * 3600 + offMinutes * 60));
+        offsetSeconds = sign * (offHours * 3600 + offMinutes * 60);
     }
+    const QDateTime moment(date, time, Qt::OffsetFromUTC, offsetSeconds);
     if (!moment.isValid())
         return std::nullopt;
-    return moment.toMSecsSinceEpoch() * 1000 + fractionMicros;
+    return moment.toLocalTime().date();
 }
 
-int daysBetween(const QString &visaExpiry, qint64 nowMicros)
+int daysBetween(const QString &visaExpiry, const QDate &today)
 {
     if (visaExpiry.isEmpty())
         return 999;
-    const std::optional<qint64> expiry = parseMoment(visaExpiry);
+    const std::optional<QDate> expiry = parseExpiryDate(visaExpiry);
     if (!expiry)
         return 999;
-    return int((*expiry - nowMicros) / kMicrosPerDay);   // truncates towards zero
+    return int(today.daysTo(*expiry));
 }
 
 } // namespace
 
 int Labour::daysUntilVisaExpiry() const
 {
-    using namespace std::chrono;
-    const qint64 nowMicros =
-        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    return daysBetween(visa_expiry, nowMicros);
+    return daysBetween(visa_expiry, QDate::currentDate());
 }
 
 int Labour::daysUntilVisaExpiry(const QDateTime &now) const
 {
-    return daysBetween(visa_expiry, now.toMSecsSinceEpoch() * 1000);
+    return daysBetween(visa_expiry, now.toLocalTime().date());
 }

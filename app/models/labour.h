@@ -42,14 +42,15 @@ struct Labour {
     // first_name + " " + last_name, trimmed.
     QString fullName() const;
 
-    // Whole 24-hour periods from now to the visa expiry moment, truncated
-    // towards zero (negative once expired); 999 when visa_expiry is empty or
-    // not a date. Accepted: YYYY-MM-DD, optionally followed by T or a blank and
-    // HH:MM, HH:MM:SS or HH:MM:SS.ffffff (1-6 digits), optionally followed by Z
-    // or a zone offset (+HH, +HHMM, +HH:MM); and YYYYMMDD. Without a zone the
-    // moment is local time (a bare date is local midnight).
+    // Calendar days from today's local date to the local date on which the
+    // visa expires (0 on the expiry day itself, 1 the day before, negative once
+    // past); 999 when visa_expiry is empty or not a date. Accepted: YYYY-MM-DD,
+    // optionally followed by T or a blank and HH:MM, HH:MM:SS or
+    // HH:MM:SS.ffffff (1-6 digits), optionally followed by Z or a zone offset
+    // (+HH, +HHMM, +HH:MM); and YYYYMMDD. Without a zone the text is local time;
+    // with one, the moment is taken to local time for its date.
     int daysUntilVisaExpiry() const;
-    // The same, measured from `now` instead of the current time.
+    // The same, counted from the local date of `now` instead of today.
     int daysUntilVisaExpiry(const QDateTime &now) const;
 
     bool operator==(const Labour &) const = default;

@@ -61,7 +61,7 @@ QCoro::Task<Reply> datas(QString sql)
     const std::optional<net::HttpReply> reply = co_await post(QStringLiteral("getdata.php"), sql);
     if (!reply)
         co_return Reply{};
-    co_return Reply{reply->status, reply->contentType, reply->body};
+    co_return Reply{reply->status, reply->contentType, reply->body, true};
 }
 
 QCoro::Task<QList<Row>> fetchRows(QString sql)

@@ -28,6 +28,7 @@ struct Reply {
     int status = 500;
     QByteArray contentType;
     QByteArray body = QByteArrayLiteral("[]");
+    bool replied = false;   // false: no attempt got an HTTP reply (the failure value)
 };
 
 // Posts the trimmed SQL to "getdata.php"; the reply as received, or status 500

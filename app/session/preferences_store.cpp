@@ -185,6 +185,14 @@ bool PreferencesStore::write(const QString &key, const std::optional<QJsonValue>
         *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
         return false;
     }
+    // The settings name the user and the company: readable by their owner only,
+    // a file left readable by an earlier version included.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.setPermissions(ownerOnly)) {
+        *error = QStringLiteral("cannot restrict %1 to its owner: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());
+        file.cancelWriting();
+        return false;
+    }
     file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), file.errorString());

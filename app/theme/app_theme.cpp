@@ -99,6 +99,8 @@ QString buildStyleSheet(const VisualTheme &t)
              .arg(css(t.fieldFocusOutline))
              .arg(t.fieldPaddingY - 1)
              .arg(t.fieldPaddingX - 1);
+    // Hidden passwords show one "•" per character.
+    s += QStringLiteral("QLineEdit { lineedit-password-character: 8226; }\n");
     s += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3; selection-background-color: %4; selection-color: %5; }\n")
              .arg(css(t.surface), css(t.onSurface), css(t.border), css(t.primary), css(t.onPrimary));
     s += QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: %3px; padding: %4px %5px; font-size: %6px; font-weight: 600; }\n")
@@ -116,6 +118,17 @@ QString buildStyleSheet(const VisualTheme &t)
              .arg(t.outlinedButtonPaddingY - 1)
              .arg(t.outlinedButtonPaddingX - 1);
     s += QStringLiteral("QPushButton[themeRole=\"outlined\"]:hover { background-color: %1; }\n").arg(css(over(t.windowBackground, t.onSurface, 0.06)));
+    // The control with the keyboard focus is always marked: a 2-pixel outline in
+    // the text colour, the padding one step smaller so the caption stays put.
+    s += QStringLiteral("QPushButton:focus { border: 2px solid %1; padding: %2px %3px; }\n")
+             .arg(css(t.onSurface))
+             .arg(t.raisedButtonPaddingY - 2)
+             .arg(t.raisedButtonPaddingX - 2);
+    s += QStringLiteral("QPushButton[themeRole=\"outlined\"]:focus { border: 2px solid %1; padding: %2px %3px; }\n")
+             .arg(css(t.onSurface))
+             .arg(t.outlinedButtonPaddingY - 2)
+             .arg(t.outlinedButtonPaddingX - 2);
+    s += QStringLiteral("QToolButton:focus { border: 1px solid %1; border-radius: 6px; }\n").arg(css(t.onSurface));
     s += QStringLiteral("QToolTip { background-color: %1; color: %2; border: none; padding: 6px; }\n")
              .arg(css(t.messageBarBackground), css(t.messageBarText));
     s += QStringLiteral("QHeaderView::section { background-color: %1; color: %2; border: none; border-bottom: 1px solid %3; padding: 8px; }\n")

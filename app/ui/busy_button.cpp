@@ -1,11 +1,13 @@
 #include "ui/busy_button.h"
 
+#include "ui/enter_key.h"
 #include "ui/progress_circle.h"
 
 BusyButton::BusyButton(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent), m_caption(caption), m_circle(new ProgressCircle(Qt::white, 20, this))
 {
     setCursor(Qt::PointingHandCursor);
+    EnterKey::activates(this);
     m_circle->hide();
 }
 

@@ -56,11 +56,16 @@ void MenuRow::leaveEvent(QEvent *)
     update();
 }
 
+QColor MenuRow::shownColour() const
+{
+    return m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText);
+}
+
 void MenuRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText);
+    const QColor colour = shownColour();
     if (m_hover) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(palette().color(QPalette::WindowText), 0.08));

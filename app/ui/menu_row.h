@@ -17,7 +17,11 @@ public:
     static QWidgetAction *add(QMenu *menu, const QString &iconName, const QString &text, const QColor &colour,
                               const QString &value);
 
+    // An invalid colour: the text colour of the current theme.
     MenuRow(const QString &iconName, const QString &text, const QColor &colour, QWidget *parent = nullptr);
+
+    QColor ownColour() const { return m_colour; }
+    QColor shownColour() const;
 
 signals:
     void chosen();

@@ -1,6 +1,7 @@
 #include "ui/navigation_button.h"
 
 #include "theme/app_theme.h"
+#include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/tint.h"
 
@@ -17,6 +18,7 @@ NavigationButton::NavigationButton(const NavigationItem &item, Shape shape, QWid
     setToolTip(item.label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    EnterKey::activates(this);
     setSizePolicy(shape == Shape::SideRow ? QSizePolicy::Expanding : QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -55,7 +57,7 @@ void NavigationButton::paintEvent(QPaintEvent *)
     if (m_shape == Shape::SideRow) {
         const QRectF r = QRectF(rect()).adjusted(8, 2, -8, -2);
         if (m_marked || m_hover || hasFocus()) {
-            p.setPen(Qt::NoPen);
+            p.setPen(hasFocus() ? QPen(kMarkedIcon, 1.5) : QPen(Qt::NoPen));
             p.setBrush(m_marked ? withOpacity(AppTheme::deepOrange(), 0.15) : withOpacity(Qt::white, 0.05));
             p.drawRoundedRect(r, 10, 10);
         }
@@ -74,7 +76,7 @@ void NavigationButton::paintEvent(QPaintEvent *)
 
     const QColor colour = m_marked ? kMarkedIcon : withOpacity(Qt::white, 0.54);
     if (m_hover || hasFocus()) {
-        p.setPen(Qt::NoPen);
+        p.setPen(hasFocus() ? QPen(kMarkedIcon, 1.5) : QPen(Qt::NoPen));
         p.setBrush(withOpacity(Qt::white, 0.05));
         p.drawRoundedRect(QRectF(rect()).adjusted(4, 4, -4, -4), 10, 10);
     }

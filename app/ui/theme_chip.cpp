@@ -2,6 +2,7 @@
 
 #include "session/global.h"
 #include "theme/app_theme.h"
+#include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/tint.h"
 
@@ -11,6 +12,8 @@ ThemeChip::ThemeChip(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("themeChip"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    EnterKey::activates(this);
     connect(&global::themeNotifier, &global::ThemeNotifier::changed, this, &ThemeChip::follow);
     follow(global::themeNotifier.value());
 }
@@ -40,7 +43,8 @@ void ThemeChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withOpacity(primary, 0.50), 1));
+    // Focused: the border in full colour and twice as thick.
+    p.setPen(hasFocus() ? QPen(primary, 2) : QPen(withOpacity(primary, 0.50), 1));
     p.setBrush(withOpacity(primary, 0.15));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 

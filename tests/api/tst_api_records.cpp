@@ -217,34 +217,45 @@ private slots:
         QCOMPARE(Labour::fromJson(QJsonDocument::fromJson(json.toJson()).object()), l);
     }
 
+    // Days are counted between calendar dates: today's local date and the local
+    // date of the expiry, whatever the time of day on either side.
     void visaDays_data()
     {
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<int>("expected");
         const QDate today(2026, 3, 10);
+        const QDateTime midnight(today, QTime(0, 0), Qt::LocalTime);
         const QDateTime tenAm(today, QTime(10, 0), Qt::LocalTime);
         const QDateTime noon(today, QTime(12, 0), Qt::LocalTime);
+        const QDateTime lastSecond(today, QTime(23, 59, 59, 999), Qt::LocalTime);
         QTest::newRow("empty") << "" << noon << 999;
         QTest::newRow("not a date") << "soon" << noon << 999;
         QTest::newRow("impossible date") << "2026-02-30" << noon << 999;
         QTest::newRow("bad hour") << "2026-03-20T25:00" << noon << 999;
-        QTest::newRow("tomorrow, 14 h left") << "2026-03-11" << tenAm << 0;
-        QTest::newRow("today at midnight, 10 h past") << "2026-03-10" << tenAm << 0;
-        QTest::newRow("yesterday, 34 h past") << "2026-03-09" << tenAm << -1;
-        QTest::newRow("10 days ahead read at noon") << "2026-03-20" << noon << 9;
-        QTest::newRow("compact form") << "20260320" << noon << 9;
-        QTest::newRow("exactly 10 days") << "2026-03-20T12:00:00" << noon << 10;
-        QTest::newRow("blank separator, minutes") << "2026-03-20 12:00" << noon << 10;
-        QTest::newRow("one microsecond short") << "2026-03-20T11:59:59.999999" << noon << 9;
-        QTest::newRow("short fraction") << "2026-03-20T12:00:00.5" << noon << 10;
-        QTest::newRow("utc") << "2026-03-20T08:00:00Z" << noon << 10;
-        QTest::newRow("utc, a second short") << "2026-03-20T07:59:59Z" << noon << 9;
-        QTest::newRow("offset") << "2026-03-20T12:00:00+04:00" << noon << 10;
-        QTest::newRow("offset without colon") << "2026-03-20T09:00:00+0100" << noon << 10;
-        QTest::newRow("past, truncated towards zero") << "2026-03-08T12:00:01" << noon << -1;
-        QTest::newRow("past, whole days") << "2026-03-08T12:00:00" << noon << -2;
         QTest::newRow("trailing text") << "2026-03-20x" << noon << 999;
+        QTest::newRow("letters in a date") << "2026-0a-20" << noon << 999;
+
+        QTest::newRow("tomorrow, read at midnight") << "2026-03-11" << midnight << 1;
+        QTest::newRow("tomorrow, read at 10:00") << "2026-03-11" << tenAm << 1;
+        QTest::newRow("tomorrow, read at the day's last moment") << "2026-03-11" << lastSecond << 1;
+        QTest::newRow("today, read at midnight") << "2026-03-10" << midnight << 0;
+        QTest::newRow("today, read at the day's last moment") << "2026-03-10" << lastSecond << 0;
+        QTest::newRow("yesterday, read at midnight") << "2026-03-09" << midnight << -1;
+        QTest::newRow("yesterday, read at the day's last moment") << "2026-03-09" << lastSecond << -1;
+        QTest::newRow("next day's first moment") << "2026-03-11" << lastSecond.addMSecs(1) << 0;
+
+        QTest::newRow("10 days ahead read at noon") << "2026-03-20" << noon << 10;
+        QTest::newRow("compact form") << "20260320" << noon << 10;
+        QTest::newRow("time later in the day") << "2026-03-20T23:59:59" << noon << 10;
+        QTest::newRow("time earlier in the day") << "2026-03-20 00:01" << noon << 10;
+        QTest::newRow("fraction") << "2026-03-20T11:59:59.999999" << noon << 10;
+        QTest::newRow("past, a time of day") << "2026-03-08T12:00:01" << noon << -2;
+        // Moments with a zone count by their local date (rows chosen so that
+        // zones from UTC-9 to UTC+14 agree).
+        QTest::newRow("utc") << "2026-03-20T12:00:00Z" << noon << 10;
+        QTest::newRow("offset") << "2026-03-20T12:00:00+04:00" << noon << 10;
+        QTest::newRow("offset without colon, next day in UTC") << "2026-03-20T23:00:00-1000" << noon << 11;
     }
     void visaDays()
     {
@@ -260,8 +271,7 @@ private slots:
     {
         Labour l;
         l.visa_expiry = QDate::currentDate().addDays(10).toString(Qt::ISODate);
-        // Local midnight ten days ahead: between 9 and 10 whole days from any time today.
-        QCOMPARE(l.daysUntilVisaExpiry(), 9);
+        QCOMPARE(l.daysUntilVisaExpiry(), 10);
         l.visa_expiry.clear();
         QCOMPARE(l.daysUntilVisaExpiry(), 999);
     }

@@ -225,7 +225,10 @@ private slots:
         m_server = nullptr;
         global::serverUrl = url;
         const QVariantMap result = login("ops@agency.om", "pw1");
-        QCOMPARE(result, (QVariantMap{{"success", false}, {"message", "Invalid email or password"}}));
+        // Nothing answered: that is said, not a wrong password.
+        QCOMPARE(result.value("success"), QVariant(false));
+        const QString message = result.value("message").toString();
+        QVERIFY2(message.startsWith(QStringLiteral("The server cannot be reached (")), qPrintable(message));
     }
 
     void registrationFirstAddress()
@@ -273,28 +276,41 @@ private slots:
         QTest::addColumn<QList<Response>>("first");
         QTest::addColumn<QList<Response>>("second");
         QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("reason"); // after the fixed text and a blank; compared as a prefix
         QTest::newRow("200 with success false: no second address")
-            << QList<Response>{Response::json(R"({"success": false, "message": "taken"})")} << QList<Response>{} << 1;
+            << QList<Response>{Response::json(R"({"success": false, "message": "taken"})")} << QList<Response>{} << 1
+            << "The server said: taken.";
         QTest::newRow("connection cut: no second address")
-            << QList<Response>{Response::dropMidReply()} << QList<Response>{Response::json(restSuccess())} << 1;
-        QTest::newRow("both refuse")
-            << QList<Response>{Response::json("{}", 403)} << QList<Response>{Response::json(R"({"success": false})", 403)} << 2;
+            << QList<Response>{Response::dropMidReply()} << QList<Response>{Response::json(restSuccess())} << 1
+            << "The server cannot be reached";
+        QTest::newRow("both refuse, the second without a reason")
+            << QList<Response>{Response::json("{}", 403)} << QList<Response>{Response::json(R"({"success": false})", 403)} << 2
+            << "The server answered 403.";
+        QTest::newRow("both refuse, the second says why")
+            << QList<Response>{Response::json(R"({"error": "closed"})", 403)}
+            << QList<Response>{Response::json(R"({"error": "an account with this e-mail already exists"})", 409)} << 2
+            << "The server said: an account with this e-mail already exists.";
         QTest::newRow("second not JSON")
-            << QList<Response>{Response::json("{}", 404)} << QList<Response>{Response::text(200, "text/html", "ok")} << 2;
+            << QList<Response>{Response::json("{}", 404)} << QList<Response>{Response::text(200, "text/html", "ok")} << 2
+            << "The server's answer could not be read.";
         QTest::newRow("second with dataid of the wrong kind")
-            << QList<Response>{Response::json("{}", 404)} << QList<Response>{Response::json(restSuccess(R"({"dataid": 9})"))} << 2;
+            << QList<Response>{Response::json("{}", 404)} << QList<Response>{Response::json(restSuccess(R"({"dataid": 9})"))} << 2
+            << "The server's answer could not be read (";
     }
     void registrationFailures()
     {
         QFETCH(QList<Response>, first);
         QFETCH(QList<Response>, second);
         QFETCH(int, requests);
+        QFETCH(QString, reason);
         m_server->on(kRegister, first);
         m_server->on(kLogin, second);
         const QVariantMap result = QCoro::waitFor(
             ApiService::registerCompany("Gulf Crew", "new@gulf.om", "Sara", "Nasser", "", "secret"));
-        QCOMPARE(result, (QVariantMap{{"success", false},
-                                      {"message", "Could not complete registration. Check server connection."}}));
+        QCOMPARE(result.value("success"), QVariant(false));
+        const QString message = result.value("message").toString();
+        QVERIFY2(message.startsWith(QStringLiteral("Could not complete registration. Check server connection. ") + reason),
+                 qPrintable(message));
         QCOMPARE(m_server->requests().size(), requests);
     }
 
@@ -305,7 +321,7 @@ private slots:
         const QVariantMap result = QCoro::waitFor(
             ApiService::registerCompany("Gulf Crew", "new@gulf.om", "Sara", "Nasser", "", "secret"));
         QCOMPARE(result.value("message").toString(),
-                 QStringLiteral("Could not complete registration. Check server connection."));
+                 QStringLiteral("Could not complete registration. Check server connection. The server did not answer in time."));
         QCOMPARE(m_server->requests().size(), 1);
     }
 };

@@ -28,6 +28,7 @@ private slots:
     void storeRejectsCorruptFile_data();
     void storeRejectsCorruptFile();
     void storeFailedWriteLeavesFileWhole();
+    void storeIsReadableByItsOwnerOnly();
     void storeLivesInTheProductFolder();
 };
 
@@ -226,6 +227,26 @@ void CoreHelpersTest::storeFailedWriteLeavesFileWhole()
         QVERIFY(!error.isEmpty());
     }
     QCOMPARE(fixture.readRaw(), before);
+}
+
+void CoreHelpersTest::storeIsReadableByItsOwnerOnly()
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    PreferencesFixture fixture;
+    QString error;
+    PreferencesStore store;
+    QVERIFY(store.open(&error));
+    QVERIFY2(store.writeText(QStringLiteral("username"), QStringLiteral("Amal"), &error), qPrintable(error));
+    QCOMPARE(QFile::permissions(fixture.path()) & others, QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(fixture.path()) & QFileDevice::ReadOwner);
+
+    // A file that an earlier version left readable by everyone is narrowed on the next write.
+    QVERIFY(QFile::setPermissions(fixture.path(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(store.writeInt(QStringLiteral("userid"), 3, &error));
+    QCOMPARE(QFile::permissions(fixture.path()) & others, QFileDevice::Permissions());
+    QCOMPARE(fixture.read().value(QStringLiteral("username")).toString(), QStringLiteral("Amal"));
 }
 
 void CoreHelpersTest::storeLivesInTheProductFolder()

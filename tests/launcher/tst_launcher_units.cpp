@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "dpi_scaling.h"
 #include "engine_project.h"
+#include "local_arguments.h"
 
 #include <QTest>
 
@@ -39,25 +40,26 @@ void LauncherUnitsTest::utf16Argument()
 {
     QFETCH(std::u16string, argument);
     QFETCH(QByteArray, utf8);
-    QCOMPARE(command_line::utf16ToUtf8(argument), utf8);
+    QCOMPARE(QByteArray::fromStdString(command_line::utf16ToUtf8(argument)), utf8);
 }
 
 void LauncherUnitsTest::longArgumentIsCutAtTheLimit()
 {
     const std::u16string longArgument(40000, u'x');
-    QCOMPARE(command_line::utf16ToUtf8(longArgument).size(), qsizetype(command_line::maxArgumentUnits));
+    QCOMPARE(command_line::utf16ToUtf8(longArgument).size(), command_line::maxArgumentUnits);
 }
 
 void LauncherUnitsTest::programPathIsDropped()
 {
-    const QList<std::u16string> commandLine{u"C:\\Program Files\\Varnel\\Varnel_Crewmark.exe", u"one",
-                                            std::u16string{char16_t(0xDC00)}, u"three"};
-    QCOMPARE(command_line::fromUtf16(commandLine), (QList<QByteArray>{"one", "", "three"}));
-    QCOMPARE(command_line::fromUtf16({u"program"}), QList<QByteArray>());
-    QCOMPARE(command_line::fromUtf16({}), QList<QByteArray>());
+    using Arguments = std::vector<std::string>;
+    const std::vector<std::u16string> commandLine{u"C:\\Program Files\\Varnel\\Varnel_Crewmark.exe", u"one",
+                                                  std::u16string{char16_t(0xDC00)}, u"three"};
+    QVERIFY(command_line::fromUtf16(commandLine) == (Arguments{"one", "", "three"}));
+    QVERIFY(command_line::fromUtf16({u"program"}).empty());
+    QVERIFY(command_line::fromUtf16({}).empty());
 
     const char *argv[] = {"/opt/varnel/Varnel_Crewmark", "a", "\xff", "c"};
-    QCOMPARE(command_line::fromLocal(4, argv), (QList<QByteArray>{"a", "", "c"}));
+    QCOMPARE(local_arguments::fromLocal(4, argv), (QList<QByteArray>{"a", "", "c"}));
 }
 
 void LauncherUnitsTest::localArgument_data()
@@ -74,7 +76,7 @@ void LauncherUnitsTest::localArgument()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, utf8);
-    QCOMPARE(command_line::localToUtf8(bytes.constData()), utf8);
+    QCOMPARE(local_arguments::toUtf8(bytes.constData()), utf8);
 }
 
 void LauncherUnitsTest::dpi_data()
@@ -94,9 +96,9 @@ void LauncherUnitsTest::dpi()
     QFETCH(int, dpi);
     QFETCH(QPoint, origin);
     QFETCH(QSize, size);
-    const auto physical = dpi_scaling::toPhysical(QPoint(10, 10), QSize(1280, 720), dpi);
-    QCOMPARE(physical.origin, origin);
-    QCOMPARE(physical.size, size);
+    const auto physical = dpi_scaling::toPhysical({10, 10}, {1280, 720}, dpi);
+    QCOMPARE(QPoint(physical.origin.x, physical.origin.y), origin);
+    QCOMPARE(QSize(physical.size.width, physical.size.height), size);
 }
 
 void LauncherUnitsTest::projectPaths()

@@ -21,8 +21,8 @@ namespace modules_test {
 
 constexpr int kWaitMs = 60000;
 
-// A fixed "now" for the visa days: 10:00 local time, so a visa date N days
-// ahead (local midnight) has N - 1 whole days left.
+// A fixed "now" for the visa days: 10:00 local time; a visa date N calendar
+// days ahead has N days left, whatever the time of day.
 inline QDateTime fixedNow()
 {
     return QDateTime(QDate(2026, 6, 1), QTime(10, 0));

@@ -5,7 +5,11 @@
 
 #include "modules_fixture.h"
 
+#include "root/navigator.h"
+#include "root/session_switch.h"
 #include "scriptable_http_server.h"
+#include "screens/shell/main_shell.h"
+#include "screens/signin/login_screen.h"
 #include "screens/crm/crm_screen.h"
 #include "screens/finance/accounting_screen.h"
 #include "screens/settings/settings_screen.h"
@@ -105,6 +109,7 @@ private slots:
     void settingsSaveTrims();
     void settingsThemeTiles();
     void settingsLogOut();
+    void settingsFromAvatarMenuAndSignOut();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
@@ -567,6 +572,27 @@ void TestFinanceScreens::settingsLogOut()
     QSignalSpy out(screen, &SettingsScreen::signedOut);
     screen->logoutButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(out.count(), 1, kWaitMs);
+    QVERIFY(global::dataId.isEmpty());
+}
+
+void TestFinanceScreens::settingsFromAvatarMenuAndSignOut()
+{
+    global::userEmail = "owner@agency.example";
+    Navigator nav;
+    new SessionSwitch(&nav);
+    auto *shell = new MainShell;
+    nav.push(shell);
+    nav.resize(1280, 720);
+    nav.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&nav));
+
+    shell->_onMenuChoice("settings"); // "Agency Settings"
+    auto *settings = qobject_cast<SettingsScreen *>(shell->currentModuleScreen());
+    QVERIFY(settings);
+    QCOMPARE(shell->selectedIndex(), 10);
+    settings->logoutButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginScreen *>(nav.top()), kWaitMs);
+    QCOMPARE(nav.depth(), 1); // no way back
     QVERIFY(global::dataId.isEmpty());
 }
 

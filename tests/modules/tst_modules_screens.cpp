@@ -6,11 +6,14 @@
 #include "models/client.h"
 #include "models/labour.h"
 #include "screens/workforce/clients_screen.h"
+#include "screens/workforce/dashboard_alerts_model.h"
 #include "screens/workforce/dashboard_card_grid.h"
 #include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
 #include "screens/workforce/visaradar_screen.h"
 #include "theme/app_theme.h"
+#include "ui/card_delegate.h"
+#include "ui/card_list.h"
 #include "ui/message_bar.h"
 #include "ui/page_header.h"
 #include "ui/record_table.h"
@@ -80,6 +83,7 @@ private slots:
     void laboursCells();
     void laboursNewWorker();
     void laboursEditKeepsFields();
+    void laboursEditKeepsEmptyChoicesEmpty();
     void laboursEmpty();
 
     void clientsTable();
@@ -87,7 +91,6 @@ private slots:
 
     void visaRadarBands();
     void visaRadarEmpty();
-    void visaRadarLargeListInBatches();
 
     void dashboardFromServer();
     void dashboardFallback();
@@ -110,11 +113,11 @@ void TestModulesScreens::initTestCase()
 
     // Visa dates against the fixed clock: days left in the comment.
     const QList<Labour> workers = {
-        worker("LB-2001", "Ravi", "Kumar", "Certified Electrician", "India", "Deployed", daysAhead(62)),    // 61
-        worker("LB-2002", "Aslam", "Khan", "Steel Fixer", "Pakistan", "Available", daysAhead(61)),           // 60
-        worker("LB-2003", "John", "SINDH", "Mason / Plasterer", "Nepal", "deployed", daysAhead(32)),         // 31
-        worker("IND-7", "Tom", "Lee", "HVAC Technician", "Philippines", "On Leave", daysAhead(31)),          // 30
-        worker("LB-2005", "Sam", "Roe", "Kind Helper", "Bangladesh", "Inactive", daysAhead(1)),              // 0
+        worker("LB-2001", "Ravi", "Kumar", "Certified Electrician", "India", "Deployed", daysAhead(61)),
+        worker("LB-2002", "Aslam", "Khan", "Steel Fixer", "Pakistan", "Available", daysAhead(60)),
+        worker("LB-2003", "John", "SINDH", "Mason / Plasterer", "Nepal", "deployed", daysAhead(31)),
+        worker("IND-7", "Tom", "Lee", "HVAC Technician", "Philippines", "On Leave", daysAhead(30)),
+        worker("LB-2005", "Sam", "Roe", "Kind Helper", "Bangladesh", "Inactive", daysAhead(1)),               // tomorrow
         worker("LB-2006", "Ana", "", "Finishing Carpenter", "Sri Lanka", "Available", ""),                   // 999
         worker("LB-2007", "Omar", "Said", "Steel Fixer", "Oman", "Available", daysAhead(-10)),               // -10
     };
@@ -193,11 +196,11 @@ void TestModulesScreens::laboursCells_data()
     const ChipStyle deployed = ChipStyle::tinted(AppTheme::info());
     const ChipStyle available = ChipStyle::tinted(AppTheme::good());
     const ChipStyle neutral = ChipStyle::neutral();
-    QTest::newRow("61 green") << "LB-2001" << daysAhead(62) + " (61 d)" << AppTheme::good() << deployed;
-    QTest::newRow("60 amber") << "LB-2002" << daysAhead(61) + " (60 d)" << AppTheme::warning() << available;
-    QTest::newRow("31 amber, lower-case status") << "LB-2003" << daysAhead(32) + " (31 d)" << AppTheme::warning() << neutral;
-    QTest::newRow("30 red") << "IND-7" << daysAhead(31) + " (30 d)" << AppTheme::critical() << neutral;
-    QTest::newRow("0 expired") << "LB-2005" << daysAhead(1) + " (Expired)" << AppTheme::critical() << neutral;
+    QTest::newRow("61 green") << "LB-2001" << daysAhead(61) + " (61 d)" << AppTheme::good() << deployed;
+    QTest::newRow("60 amber") << "LB-2002" << daysAhead(60) + " (60 d)" << AppTheme::warning() << available;
+    QTest::newRow("31 amber, lower-case status") << "LB-2003" << daysAhead(31) + " (31 d)" << AppTheme::warning() << neutral;
+    QTest::newRow("30 red") << "IND-7" << daysAhead(30) + " (30 d)" << AppTheme::critical() << neutral;
+    QTest::newRow("tomorrow red, not expired") << "LB-2005" << daysAhead(1) + " (1 d)" << AppTheme::critical() << neutral;
     QTest::newRow("no date 999") << "LB-2006" << " (999 d)" << AppTheme::good() << available;
     QTest::newRow("past expired") << "LB-2007" << daysAhead(-10) + " (Expired)" << AppTheme::critical() << available;
 }
@@ -326,6 +329,31 @@ void TestModulesScreens::laboursEditKeepsFields()
     QCOMPARE(screen->model()->at(0).labour, expected);
 }
 
+void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
+{
+    const auto company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    Labour stored = worker("LB-4001", "Hamid", "Ali", "", "Oman", "", "2028-01-01");
+    const HttpReply posted = m_server->postJson("api/labours", stored.toJson().toObject(), company.dataId);
+    QVERIFY2(posted.status == 200, posted.body.constData());
+    useSession(m_server->baseUrl(), company.dataId);
+
+    auto *screen = new LaboursScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading() && screen->model()->rowCount() == 1, kWaitMs);
+    const Labour loaded = screen->model()->at(0).labour;
+    QVERIFY(loaded.trade_name.isEmpty() && loaded.status.isEmpty());
+    QSignalSpy saves(screen, &LaboursScreen::saveStarted);
+    auto *dialog = screen->_openAddLabourDialog(loaded);
+    QCOMPARE(field<QComboBox>(dialog, "Trade / Craft *")->currentIndex(), -1);
+    QCOMPARE(field<QComboBox>(dialog, "Status")->currentIndex(), -1);
+
+    // Saved untouched: both stay empty.
+    dialog->confirmButton()->click();
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(saves.at(0).at(0).value<Labour>(), loaded);
+}
+
 void TestModulesScreens::laboursEmpty()
 {
     const Registration none = m_server->registerCompany();
@@ -417,6 +445,42 @@ void TestModulesScreens::clientsDialog()
              "Managing 1 corporate contracting companies with active labour agreements");
 }
 
+namespace {
+
+// The radar's rows as shown: a heading's text, or a card's badge and days left.
+QStringList radarRows(const VisaRadarScreen &screen)
+{
+    QStringList shown;
+    const VisaRadarListModel *model = screen.model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const Card card = model->cardAt(row);
+        shown.append(card.isHeading() ? card.title : model->workerAt(row)->badge_no + " " + card.sideBottom);
+    }
+    return shown;
+}
+
+int radarRowOf(const VisaRadarScreen &screen, const QString &badge)
+{
+    for (int row = 0; row < screen.model()->rowCount(); ++row) {
+        const Labour *w = screen.model()->workerAt(row);
+        if (w && w->badge_no == badge)
+            return row;
+    }
+    return -1;
+}
+
+// Clicks the button of the card in `row`, as a user would.
+void clickCardButton(CardList *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const Card card = index.data(CardListModel::CardRole).value<Card>();
+    const QRect button = CardDelegate::geometry(card, list->visualRect(index), list->font()).button;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+}
+
+} // namespace
+
 void TestModulesScreens::visaRadarBands()
 {
     auto *screen = new VisaRadarScreen;
@@ -424,45 +488,47 @@ void TestModulesScreens::visaRadarBands()
     auto window = host(screen);
     QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-    QCOMPARE(screen->tileText(VisaBand::Critical), "3 Labours");   // 30, 0, -10
+    QCOMPARE(screen->tileText(VisaBand::Critical), "3 Labours");   // 30, 1, -10
     QCOMPARE(screen->tileText(VisaBand::Warning), "2 Labours");    // 60, 31
     QCOMPARE(screen->tileText(VisaBand::Compliant), "2 Labours");  // 61, 999
 
-    // Headings and cards, top to bottom.
-    QStringList shown;
-    const QList<QWidget *> items = screen->listWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget *w : items) {
-        if (w->objectName() == "bandHeading")
-            shown.append(static_cast<QLabel *>(w)->text());
-        else if (w->objectName() == "visaCard")
-            shown.append(w->property("badgeNo").toString() + " " + labelTexts(w, "daysLeft").value(0));
-    }
-    QStringList critical, warning, compliant;
-    for (const Labour &l : screen->workersIn(VisaBand::Critical))
-        critical.append(l.badge_no);
-    QCOMPARE(QSet<QString>(critical.begin(), critical.end()), (QSet<QString>{"IND-7", "LB-2005", "LB-2007"}));
+    // Headings and cards, top to bottom; within a band the server's order.
+    const QStringList shown = radarRows(*screen);
+    QCOMPARE(shown.size(), 10);
     QCOMPARE(shown.value(0), QString::fromUtf8("\xF0\x9F\x9A\xA8 Action Immediately Required (Avoid Fines)"));
     QCOMPARE(shown.value(4), QString::fromUtf8("\xE2\x9A\xA0\xEF\xB8\x8F Renewals to Schedule in Next 30 Days"));
     QCOMPARE(shown.value(7), QString::fromUtf8("\xE2\x9C\x93 Compliant Workforce"));
-    QVERIFY(shown.contains("IND-7 30 Days Left"));
-    QVERIFY(shown.contains("LB-2005 EXPIRED"));
-    QVERIFY(shown.contains("LB-2007 EXPIRED"));
-    QVERIFY(shown.mid(5, 2).contains("LB-2002 60 Days Left"));
-    QVERIFY(shown.mid(5, 2).contains("LB-2003 31 Days Left"));
-    QVERIFY(shown.mid(8, 2).contains("LB-2001 61 Days Left"));
-    QVERIFY(shown.mid(8, 2).contains("LB-2006 999 Days Left"));
-    QCOMPARE(shown.size(), 10);
+    QCOMPARE(QSet<QString>(shown.begin() + 1, shown.begin() + 4),
+             (QSet<QString>{"IND-7 30 Days Left", "LB-2005 1 Days Left", "LB-2007 EXPIRED"}));
+    QCOMPARE(QSet<QString>(shown.begin() + 5, shown.begin() + 7),
+             (QSet<QString>{"LB-2002 60 Days Left", "LB-2003 31 Days Left"}));
+    QCOMPARE(QSet<QString>(shown.begin() + 8, shown.end()), (QSet<QString>{"LB-2001 61 Days Left", "LB-2006 999 Days Left"}));
+    QStringList critical;
+    for (const Labour &l : screen->workersIn(VisaBand::Critical))
+        critical.append(l.badge_no);
+    QCOMPARE(critical, (QStringList{shown[1].section(' ', 0, 0), shown[2].section(' ', 0, 0), shown[3].section(' ', 0, 0)}));
 
-    // Process Renewal shows its message for that worker only.
-    QWidget *card = nullptr;
-    for (QWidget *w : screen->listWidget()->findChildren<QWidget *>("visaCard"))
-        if (w->property("badgeNo") == "LB-2006")
-            card = w;
-    QVERIFY(card);
-    QVERIFY(labelTexts(card, QString()).contains("Visa Expiry: "));
-    button(card, "Process Renewal")->click();
+    // A card's texts and colours.
+    const int ana = radarRowOf(*screen, "LB-2006");
+    const Card card = screen->model()->cardAt(ana);
+    QCOMPARE(card.title, "Ana (LB-2006)");
+    QCOMPARE(card.detail, QString::fromUtf8("Finishing Carpenter \xE2\x80\xA2 Sri Lanka \xE2\x80\xA2 Camp: Camp Al-Mabeela"));
+    QCOMPARE(card.sideTop, "Visa Expiry: ");
+    QCOMPARE(card.accent, AppTheme::good());
+    QCOMPARE(screen->model()->cardAt(radarRowOf(*screen, "LB-2007")).accent, AppTheme::critical());
+    QCOMPARE(screen->model()->cardAt(radarRowOf(*screen, "LB-2002")).accent, AppTheme::warning());
+
+    // Process Renewal shows its message for that worker only, by mouse and by keyboard.
+    clickCardButton(screen->list(), ana);
     QCOMPARE(MessageBar::current(screen)->text(), "ROP Visa renewal workflow initiated for Ana");
+    const int omar = radarRowOf(*screen, "LB-2007");
+    screen->list()->setFocus();
+    screen->list()->setCurrentIndex(screen->model()->index(omar, 0));
+    QTest::keyClick(screen->list(), Qt::Key_Return);
+    QCOMPARE(MessageBar::current(screen)->text(), "ROP Visa renewal workflow initiated for Omar Said");
+    QCOMPARE(radarRows(*screen), shown);
 
     // A reload keeps the counts on the tiles while it runs.
     button(screen, "Sync Immigration Dates")->click();
@@ -480,44 +546,7 @@ void TestModulesScreens::visaRadarEmpty()
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
     QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QCOMPARE(screen->tileText(VisaBand::Compliant), "0 Labours");
-    QCOMPARE(labelTexts(screen->listWidget(), "bandHeading"), QStringList{QString::fromUtf8("\xE2\x9C\x93 Compliant Workforce")});
-}
-
-void TestModulesScreens::visaRadarLargeListInBatches()
-{
-    const Registration company = m_server->registerCompany();
-    QVERIFY(company.ok());
-    const int count = VisaRadarScreen::kCardBatch + 50;
-    for (int i = 0; i < count; ++i) {
-        const Labour w = worker(QStringLiteral("LB-%1").arg(5000 + i), "Bulk", QString::number(i), "Steel Fixer",
-                                "India", "Available", "2030-01-01");
-        QCOMPARE(m_server->postJson("api/labours", w.toJson().toObject(), company.dataId).status, 200);
-    }
-    useSession(m_server->baseUrl(), company.dataId);
-    auto *screen = new VisaRadarScreen;
-    auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
-    QCOMPARE(screen->tileText(VisaBand::Compliant), QStringLiteral("%1 Labours").arg(count));
-
-    // The first batch: the heading and the cards that complete it.
-    QCOMPARE(screen->listWidget()->findChildren<QWidget *>("visaCard").size(), VisaRadarScreen::kCardBatch - 1);
-    QVERIFY(!screen->listComplete());
-    // Scrolling to the end brings the rest, in loaded order.
-    auto *scroll = screen->findChild<QScrollArea *>();
-    for (int i = 0; i < 10 && !screen->listComplete(); ++i) {
-        QApplication::processEvents();
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    }
-    QVERIFY(screen->listComplete());
-    const QList<QWidget *> cards = screen->listWidget()->findChildren<QWidget *>("visaCard");
-    QCOMPARE(cards.size(), count);
-    QStringList badges;
-    for (QWidget *card : cards)
-        badges.append(card->property("badgeNo").toString());
-    QStringList loaded;
-    for (const Labour &l : screen->workersIn(VisaBand::Compliant))
-        loaded.append(l.badge_no);
-    QCOMPARE(badges, loaded);
+    QCOMPARE(radarRows(*screen), QStringList{QString::fromUtf8("\xE2\x9C\x93 Compliant Workforce")});
 }
 
 void TestModulesScreens::dashboardFromServer()
@@ -550,11 +579,15 @@ void TestModulesScreens::dashboardFallback()
                           "Action required < 60 days"}));
     QCOMPARE(labelTexts(screen, "financeAmount"),
              (QStringList{"12050.000 OMR", "3117.200 OMR", "8932.800 OMR", "12050.000 OMR"}));
-    QCOMPARE(screen->findChildren<QWidget *>("visaAlert").size(), 2);
     QVERIFY(screen->cardGrid()->columnCount() <= 2);
+    QVERIFY(screen->alertList());
+    QCOMPARE(screen->alerts()->rowCount(), 2);
+    QCOMPARE(screen->alerts()->cardAt(0).title, "Yusuf Talib (LB-1007) - General Helper");
+    QCOMPARE(screen->alerts()->cardAt(1).detail,
+             QString::fromUtf8("Visa Expiry: 2026-11-15 \xE2\x80\xA2 Renewal required to avoid ministry delay fines."));
+    QCOMPARE(screen->alertList()->height(), 2 * (CardDelegate::kCardHeight + CardDelegate::kGap));
 
-    QPushButton *renew = button(screen->findChildren<QWidget *>("visaAlert").first(), "Process Renewal");
-    renew->click();
+    clickCardButton(screen->alertList(), 0);
     QCOMPARE(MessageBar::current(screen)->text(), "Initiated renewal workflow for Yusuf");
 
     // The refresh button loads again, with the spinner alone meanwhile.

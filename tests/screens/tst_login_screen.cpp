@@ -7,11 +7,14 @@
 #include "screens/signin/registration_screen.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
+#include "theme/app_theme.h"
 #include "ui/progress_circle.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTcpServer>
 
 using namespace screen_test;
 
@@ -25,10 +28,12 @@ private slots:
     void validationBeforeAnyRequest_data();
     void validationBeforeAnyRequest();
     void wrongPasswordShowsServerMessage();
+    void unreachableServerSaysSo();
     void rightPasswordReplacesLoginByShell();
     void signInEndingUnderRegistrationShowsShell();
     void fieldsStartFromSessionAndFocus();
     void eyeButtonShowsPassword();
+    void hiddenPasswordsShowBullets();
     void registrationOnTopKeepsFields();
     void cardWidthFollowsWindow();
 
@@ -111,6 +116,24 @@ void TstLoginScreen::wrongPasswordShowsServerMessage()
     QCOMPARE(login->signInButton()->text(), QStringLiteral("Sign In to Portal"));
 }
 
+void TstLoginScreen::unreachableServerSaysSo()
+{
+    // Nothing listens there: every address is refused.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    global::serverUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+
+    auto *login = new LoginScreen;
+    auto nav = host(login);
+    login->emailField()->setText(QStringLiteral("demo@varnel-crewmark.om"));
+    login->passwordField()->setText(QStringLiteral("crewmark-demo"));
+    QTest::mouseClick(login->signInButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!login->isBusy(), kRequestWaitMs);
+    QVERIFY2(messageText(login).startsWith(QStringLiteral("The server cannot be reached")), qPrintable(messageText(login)));
+    QCOMPARE(nav->top(), login);
+}
+
 void TstLoginScreen::rightPasswordReplacesLoginByShell()
 {
     QPointer<LoginScreen> login = new LoginScreen;
@@ -185,6 +208,21 @@ void TstLoginScreen::eyeButtonShowsPassword()
     QVERIFY(login->isPasswordHidden());
 }
 
+void TstLoginScreen::hiddenPasswordsShowBullets()
+{
+    qApp->setStyleSheet(AppTheme::current().styleSheet);
+    auto *login = new LoginScreen;
+    auto nav = host(login);
+    login->_openRegistration();
+    auto *registration = qobject_cast<RegistrationScreen *>(nav->top());
+    QVERIFY(registration);
+    for (QLineEdit *field : {login->passwordField(), registration->passwordField(), registration->passcodeField()}) {
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QCOMPARE(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field), 0x2022);
+    }
+    qApp->setStyleSheet(QString());
+}
+
 void TstLoginScreen::registrationOnTopKeepsFields()
 {
     auto *login = new LoginScreen;
@@ -193,8 +231,10 @@ void TstLoginScreen::registrationOnTopKeepsFields()
     login->passwordField()->setText(QStringLiteral("typed-secret"));
     auto *link = login->findChild<QPushButton *>(QStringLiteral("createCompanyLink"));
     QVERIFY(link);
-    QTest::mouseClick(link, Qt::LeftButton);
-    QCOMPARE(nav->depth(), 2);
+    // Enter on the focused link follows it.
+    link->setFocus();
+    QTest::keyClick(link, Qt::Key_Return);
+    QTRY_COMPARE(nav->depth(), 2);
     auto *registration = qobject_cast<RegistrationScreen *>(nav->top());
     QVERIFY(registration);
 

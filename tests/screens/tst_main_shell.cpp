@@ -5,7 +5,9 @@
 #include "screens/shell/main_shell.h"
 #include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
+#include "ui/elided_label.h"
 #include "ui/icon_font.h"
+#include "ui/menu_row.h"
 #include "ui/navigation_button.h"
 #include "ui/theme_chip.h"
 #include "ui/theme_option_row.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWidgetAction>
 
 using namespace screen_test;
 
@@ -54,6 +57,10 @@ private slots:
     void headerTexts();
     void themeChipFollowsNotifier();
     void avatarMenuEntries();
+    void avatarMenuFollowsLaterTheme_data();
+    void avatarMenuFollowsLaterTheme();
+    void enterOnFocusedEntries();
+    void longCompanyNameNeverWidensWindow();
     void themeSelectorChoosesAndCloses();
     void signOutLeavesNoWayBack();
 
@@ -300,6 +307,82 @@ void TstMainShell::avatarMenuEntries()
     menuAction(shell, QStringLiteral("settings"))->trigger();
     QCOMPARE(shell->selectedIndex(), 10);
     QVERIFY(shell->sideListButtons().at(10)->isMarked());
+}
+
+void TstMainShell::avatarMenuFollowsLaterTheme_data()
+{
+    QTest::addColumn<int>("theme");
+    for (int i = 0; i < 9; ++i)
+        QTest::addRow("%d", i) << i;
+}
+
+// Built in one theme, shown in another: the rows take the colours of the theme shown.
+void TstMainShell::avatarMenuFollowsLaterTheme()
+{
+    QFETCH(int, theme);
+    global::themeNotifier.setValue(theme == 0 ? 8 : 0);
+    qApp->setStyleSheet(AppTheme::current().styleSheet);
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    global::themeNotifier.setValue(theme);
+    qApp->setStyleSheet(AppTheme::current().styleSheet);
+    const QColor menuBackground = AppTheme::current().surface;
+    for (const QString value : {QStringLiteral("theme"), QStringLiteral("settings")}) {
+        auto *row = qobject_cast<MenuRow *>(static_cast<QWidgetAction *>(menuAction(shell, value))->defaultWidget());
+        QVERIFY(row);
+        QCOMPARE(row->shownColour(), AppTheme::current().onSurface);
+        // Readable: text and menu background differ in lightness by more than half the range.
+        QVERIFY2(qAbs(row->shownColour().lightness() - menuBackground.lightness()) > 128, qPrintable(value));
+    }
+    qApp->setStyleSheet(QString());
+    global::themeNotifier.setValue(0);
+}
+
+void TstMainShell::enterOnFocusedEntries()
+{
+    auto *shell = new MainShell;
+    auto nav = host(shell);
+    NavigationButton *clients = shell->sideListButtons().at(3);
+    clients->setFocus();
+    QTest::keyClick(clients, Qt::Key_Return);
+    QTRY_COMPARE(shownModule(shell), 3);
+
+    nav->resize(800, 720);
+    QTRY_VERIFY(!shell->isWideLayout());
+    NavigationButton *hours = shell->bottomBarButtons().at(3);
+    hours->setFocus();
+    QTest::keyClick(hours, Qt::Key_Return);
+    QTRY_COMPARE(shownModule(shell), 5);
+    shell->visaBadge()->setFocus();
+    QTest::keyClick(shell->visaBadge(), Qt::Key_Enter);
+    QTRY_COMPARE(shownModule(shell), 9);
+}
+
+void TstMainShell::longCompanyNameNeverWidensWindow()
+{
+    const QString company =
+        QStringLiteral("Al Noor Gulf International Manpower, Labour Supply & General Contracting Services Company LLC");
+    signInAs(QStringLiteral("Demo Owner"), company, QStringLiteral("cmdemo_"), 1);
+    auto *shell = new MainShell;
+    auto nav = host(shell, {1000, 720});
+    QTest::qWait(50);
+    QCOMPARE(nav->width(), 1000);
+    QVERIFY(nav->minimumSizeHint().width() <= 1000);
+    auto *title = shell->findChild<ElidedLabel *>(QStringLiteral("shellTitle"));
+    QVERIFY(title);
+    QCOMPARE(shell->titleText(), company);
+    QVERIFY(title->isElided());
+    QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+    QCOMPARE(title->toolTip(), company);
+    // The controls at the right end stay inside the window.
+    for (QWidget *w : {static_cast<QWidget *>(shell->themeChip()), static_cast<QWidget *>(shell->visaBadge()),
+                       static_cast<QWidget *>(shell->avatar())})
+        QVERIFY(w->mapTo(shell, QPoint(w->width(), 0)).x() <= shell->width());
+
+    nav->resize(1600, 720);
+    QTRY_COMPARE(shell->width(), 1600);
+    QVERIFY(!title->isElided()); // room enough now: the whole name, no tooltip
+    QVERIFY(title->toolTip().isEmpty());
 }
 
 void TstMainShell::themeSelectorChoosesAndCloses()

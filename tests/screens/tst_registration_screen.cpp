@@ -7,6 +7,7 @@
 #include "screens/signin/registration_screen.h"
 #include "ui/busy_button.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QRandomGenerator>
@@ -46,6 +47,9 @@ private slots:
     void checksBeforeSending();
     void rightPasscodeCreatesCompanyAndShowsShell();
     void refusedRegistrationShowsMessage();
+    void keyboardFocusAndEnter();
+    void retryAfterFailureSucceeds_data();
+    void retryAfterFailureSucceeds();
 
 private:
     // Login screen at the bottom, registration on top, as the user reaches it.
@@ -168,13 +172,75 @@ void TstRegistrationScreen::refusedRegistrationShowsMessage()
     QTest::mouseClick(screen->createButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), kRequestWaitMs);
 
-    QCOMPARE(messageText(screen), QStringLiteral("Could not complete registration. Check server connection."));
+    // The fixed text, then the reason of the answer that decided.
+    QCOMPARE(messageText(screen), QStringLiteral("Could not complete registration. Check server connection. The server said: no."));
     QCOMPARE(nav->top(), screen);
     QCOMPARE(screen->companyField()->text(), QStringLiteral("Gulf Build"));
     QVERIFY(screen->createButton()->isEnabled());
     // The passcode went only to the address that checks it.
     QCOMPARE(m_recorder.requestsTo("/api/auth/register").size(), 1);
     QVERIFY(!m_recorder.requestsTo("/api/auth/register").first().body.contains("passcode"));
+}
+
+void TstRegistrationScreen::keyboardFocusAndEnter()
+{
+    global::serverUrl = m_recorder.baseUrl();
+    auto nav = host(new LoginScreen);
+    QApplication::setActiveWindow(nav.get());
+    QVERIFY(QTest::qWaitForWindowActive(nav.get()));
+    RegistrationScreen *screen = openFromLogin(nav.get());
+    QTRY_COMPARE(QApplication::focusWidget(), screen->firstNameField());
+
+    // Enter in any field submits: here the form is incomplete.
+    QTest::keyClicks(screen->firstNameField(), QStringLiteral("Amal"));
+    QTest::keyClick(screen->firstNameField(), Qt::Key_Return);
+    QCOMPARE(messageText(screen), QStringLiteral("Please fill all required fields."));
+    fill(screen, {QStringLiteral("Amal"), {}, QStringLiteral("Gulf Build"), uniqueEmail(), QStringLiteral("pw"),
+                  QStringLiteral("0000"), {}});
+    QTest::keyClick(screen->phoneField(), Qt::Key_Enter);
+    QCOMPARE(messageText(screen), QStringLiteral("Invalid internal security passcode. Company setup denied."));
+    QCOMPARE(m_recorder.requests().size(), 0);
+}
+
+void TstRegistrationScreen::retryAfterFailureSucceeds_data()
+{
+    QTest::addColumn<bool>("emailTaken");
+    QTest::addColumn<QString>("firstPasscode");
+    QTest::addColumn<QString>("firstMessage");
+    QTest::newRow("wrong passcode") << false << "0000"
+                                    << "Invalid internal security passcode. Company setup denied.";
+    QTest::newRow("e-mail already registered") << true << "7342"
+                                               << "Could not complete registration. Check server connection. "
+                                                  "The server said: an account with this e-mail already exists.";
+}
+
+// The same form submitted again after a failure, as a user corrects it.
+void TstRegistrationScreen::retryAfterFailureSucceeds()
+{
+    QFETCH(bool, emailTaken);
+    QFETCH(QString, firstPasscode);
+    QFETCH(QString, firstMessage);
+    QString firstEmail = uniqueEmail();
+    if (emailTaken)
+        QCOMPARE(m_server->registerCompany({}, firstEmail).reply.status, 200);
+    auto nav = host(new LoginScreen);
+    QPointer<RegistrationScreen> screen = openFromLogin(nav.get());
+    fill(screen, {QStringLiteral("Amal"), QStringLiteral("Nasser"), QStringLiteral("Gulf Build"), firstEmail,
+                  QStringLiteral("owner-pass"), firstPasscode, QStringLiteral("+968 9111 2222")});
+    QTest::mouseClick(screen->createButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), kRequestWaitMs);
+    QVERIFY2(messageText(screen).startsWith(firstMessage), qPrintable(messageText(screen)));
+    QCOMPARE(nav->top(), screen.data());
+
+    const QString email = uniqueEmail();
+    screen->emailField()->setText(email);
+    screen->passcodeField()->setText(QStringLiteral("7342"));
+    QTest::mouseClick(screen->createButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainShell *>(nav->top()), kRequestWaitMs);
+    QCOMPARE(global::userEmail, email);
+    QCOMPARE(global::userName, QStringLiteral("Amal Nasser"));
+    QCOMPARE(global::userCompany, QStringLiteral("Gulf Build"));
+    QVERIFY(screen.isNull() || !screen->isVisible());
 }
 
 QTEST_MAIN(TstRegistrationScreen)

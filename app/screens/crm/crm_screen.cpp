@@ -34,17 +34,17 @@ const QColor kDim = QColor(0x94, 0xA3, 0xB8);
 std::vector<Column<CrmScreen::Row>> CrmScreen::quotationColumns()
 {
     return {
-        {"Quote Ref", [](const Row &r) { return Cell::coloured(text(r, "quote_no"), AppTheme::info(), true); }, 115},
+        {"Quote Ref", [](const Row &r) { return Cell::coloured(text(r, "quote_no"), AppTheme::info(), true); }, 135},
         {"Contractor Client",
          [](const Row &r) {
              return Cell::twoLines(text(r, "client_name"),
                                    text(r, "contact_person") + QStringLiteral(" • ") + text(r, "mobile"))
                  .withBold();
          }},
-        {"Trade Demanded", [](const Row &r) { return Cell::plain(text(r, "trade_requested")); }, 130},
+        {"Trade Demanded", [](const Row &r) { return Cell::plain(text(r, "trade_requested")); }, 110},
         {"Headcount",
          [](const Row &r) { return Cell::plain(text(r, "headcount_requested", QStringLiteral("10")) + QStringLiteral(" Workers")); },
-         95},
+         100},
         {"Offered Rate",
          [](const Row &r) {
              return Cell::coloured(formatAmount(number(r, "offered_hourly_rate", 3.5), 2) + QStringLiteral("/h"),
@@ -52,13 +52,13 @@ std::vector<Column<CrmScreen::Row>> CrmScreen::quotationColumns()
          },
          110},
         {"Est. Value", [](const Row &r) { return Cell::plain(formatAmount(number(r, "estimated_contract_value", 0), 0)); }, 100},
-        {"Sales Rep", [](const Row &r) { return Cell::plain(text(r, "salesperson_name")); }, 120},
+        {"Sales Rep", [](const Row &r) { return Cell::plain(text(r, "salesperson_name")); }, 105},
         {"Pipeline Stage",
          [](const Row &r) {
              const QString stage = text(r, "stage", QStringLiteral("Quotation Sent"));
              return Cell::chip(stage, stage == QLatin1String("Contract Signed") ? AppTheme::good() : AppTheme::info());
          },
-         135},
+         155},
     };
 }
 

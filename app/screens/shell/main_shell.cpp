@@ -4,6 +4,8 @@
 #include "session/global.h"
 #include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
+#include "ui/elided_label.h"
+#include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/menu_row.h"
 #include "ui/navigation_button.h"
@@ -84,10 +86,10 @@ QWidget *MainShell::buildHeader()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
-    m_title = new QLabel(header);
+    m_title = new ElidedLabel(header);
     m_title->setObjectName(QStringLiteral("shellTitle"));
     m_title->setProperty("themeRole", QStringLiteral("headerTitle"));
-    m_subtitle = new QLabel(header);
+    m_subtitle = new ElidedLabel(header);
     m_subtitle->setObjectName(QStringLiteral("shellSubtitle"));
     m_subtitle->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));
     texts->addStretch(1);
@@ -109,10 +111,12 @@ QWidget *MainShell::buildHeader()
     m_visaBadge->setFixedHeight(30);
     m_visaBadge->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; border: 1px solid %3;"
                                               " border-radius: 14px; padding: 0px 12px; font-size: 12px; font-weight: 600; }"
-                                              "QPushButton:hover { background-color: %4; }")
+                                              "QPushButton:hover { background-color: %4; }"
+                                              "QPushButton:focus { border: 2px solid %1; padding: 0px 11px; }")
                                    .arg(amber.name(), withOpacity(amber, 0.12).name(QColor::HexArgb),
                                         withOpacity(amber, 0.30).name(QColor::HexArgb),
                                         withOpacity(amber, 0.20).name(QColor::HexArgb)));
+    EnterKey::activates(m_visaBadge);
     connect(m_visaBadge, &QPushButton::clicked, this, [this] { select(ModuleId::VisaRadar); });
     row->addWidget(m_visaBadge);
 
@@ -123,7 +127,10 @@ QWidget *MainShell::buildHeader()
     m_avatar->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; font-size: 15px; border-radius: 18px;"
                                            " border: none; background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
                                            " stop:0 #FF7043, stop:1 #FF5722); }"
+                                           "QToolButton:focus { border: 2px solid white; }"
                                            "QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_avatar->setFocusPolicy(Qt::StrongFocus);
+    EnterKey::activates(m_avatar);
     connect(m_avatar, &QToolButton::clicked, this, [this] {
         m_menu->popup(m_avatar->mapToGlobal(QPoint(m_avatar->width() - m_menu->sizeHint().width(), m_avatar->height() + 6)));
     });
@@ -148,9 +155,10 @@ void MainShell::buildAvatarMenu()
     m_menu->addAction(who);
     m_menu->addSeparator();
 
-    const QColor text = AppTheme::current().onSurface;
-    MenuRow::add(m_menu, QStringLiteral("palette"), QStringLiteral("Change Theme"), text, QStringLiteral("theme"));
-    MenuRow::add(m_menu, QStringLiteral("settings"), QStringLiteral("Agency Settings"), text, QStringLiteral("settings"));
+    // No colour of their own: these two follow the theme's text colour, whatever
+    // theme is chosen after the shell was built.
+    MenuRow::add(m_menu, QStringLiteral("palette"), QStringLiteral("Change Theme"), QColor(), QStringLiteral("theme"));
+    MenuRow::add(m_menu, QStringLiteral("settings"), QStringLiteral("Agency Settings"), QColor(), QStringLiteral("settings"));
     MenuRow::add(m_menu, QStringLiteral("logout"), QStringLiteral("Sign Out"), AppTheme::critical(), QStringLiteral("logout"));
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { _onMenuChoice(action->data().toString()); });
 }

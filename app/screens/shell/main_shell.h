@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class NavigationButton;
 #include <QFrame>
+
+class ElidedLabel;
+class NavigationButton;
 class QAction;
 class QLabel;
 class QMenu;
@@ -77,8 +79,8 @@ private:
     bool m_wide = true;
     QPointer<QWidget> m_screen;
 
-    QLabel *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
+    ElidedLabel *m_title = nullptr;
+    ElidedLabel *m_subtitle = nullptr;
     ThemeChip *m_themeChip = nullptr;
     QPushButton *m_visaBadge = nullptr;
     QToolButton *m_avatar = nullptr;

@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
+#include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
 #include "ui/sign_in_card.h"
@@ -111,7 +112,9 @@ LoginScreen::LoginScreen(QWidget *parent) : QWidget(parent)
     create->setCursor(Qt::PointingHandCursor);
     create->setStyleSheet(QStringLiteral("QPushButton { color: #FF5722; font-weight: bold; background: transparent;"
                                          " border: none; padding: 0; }"
-                                         "QPushButton:hover { text-decoration: underline; }"));
+                                         "QPushButton:hover { text-decoration: underline; }"
+                                         "QPushButton:focus { text-decoration: underline; border-bottom: 2px solid #FF5722; }"));
+    EnterKey::activates(create);
     connect(create, &QPushButton::clicked, this, &LoginScreen::_openRegistration);
     createRow->addWidget(create);
     createRow->addStretch(1);
@@ -158,7 +161,8 @@ QCoro::Task<> LoginScreen::_handleLogin()
 
     QPointer self(this);
     setBusy(true);
-    const QVariantMap result = co_await ApiService::login(email, password);
+    QCoro::Task<QVariantMap> call = ApiService::login(email, password);
+    const QVariantMap result = co_await std::move(call);
     if (!self)
         co_return;
     setBusy(false);

@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
+#include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
 #include "ui/sign_in_card.h"
@@ -60,6 +61,7 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
     back->setIcon(IconFont::icon(QStringLiteral("arrow_back"), AppTheme::current().headerIcon));
     back->setIconSize(QSize(22, 22));
     back->setCursor(Qt::PointingHandCursor);
+    EnterKey::activates(back);
     connect(back, &QToolButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))
             nav->pop();
@@ -123,10 +125,27 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
     m_create = new BusyButton(QStringLiteral("Create Company Account"), cardFrame);
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     m_create->setMinimumHeight(48);
-    connect(m_create, &QPushButton::clicked, this, [this] { QCoro::connect(_handleRegister(), this, [] {}); });
+    connect(m_create, &QPushButton::clicked, this, &RegistrationScreen::submit);
+    // Enter in any field submits the form, like the button.
+    for (QLineEdit *field : {m_firstName, m_lastName, m_company, m_email, m_password, m_passcode, m_phone})
+        connect(field, &QLineEdit::returnPressed, this, &RegistrationScreen::submit);
     card->addWidget(m_create);
 
     card->addWidget(SignInCard::inquiriesFooter(cardFrame));
+}
+
+void RegistrationScreen::submit()
+{
+    QCoro::connect(_handleRegister(), this, [] {});
+}
+
+void RegistrationScreen::showEvent(QShowEvent *)
+{
+    // The first field takes the keyboard focus when the screen opens.
+    if (!m_focused) {
+        m_focused = true;
+        m_firstName->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void RegistrationScreen::setBusy(bool busy)
@@ -157,12 +176,18 @@ QCoro::Task<> RegistrationScreen::_handleRegister()
         co_return;
     }
 
+    // Every value handed to the call is a named copy made before the await: no
+    // temporary, conditional or field text takes part in the awaited expression.
+    QString firstName = m_firstName->text().trimmed();
+    if (firstName.isEmpty())
+        firstName = QStringLiteral("Admin");
+    const QString lastName = m_lastName->text().trimmed();
+    const QString phone = m_phone->text().trimmed();
+
     QPointer self(this);
     setBusy(true);
-    const QString first = m_firstName->text().trimmed();
-    const QVariantMap result = co_await ApiService::registerCompany(
-        company, email, first.isEmpty() ? QStringLiteral("Admin") : first, m_lastName->text().trimmed(),
-        m_phone->text().trimmed(), password);
+    QCoro::Task<QVariantMap> call = ApiService::registerCompany(company, email, firstName, lastName, phone, password);
+    const QVariantMap result = co_await std::move(call);
     if (!self)
         co_return;
     setBusy(false);

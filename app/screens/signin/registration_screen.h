@@ -34,8 +34,10 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
+    void submit();
     void setBusy(bool busy);
     void showMessage(const QString &text);
 
@@ -49,4 +51,5 @@ private:
     QLineEdit *m_phone;
     BusyButton *m_create;
     bool m_busy = false;
+    bool m_focused = false;
 };

@@ -2,10 +2,12 @@
 
 #include "api/api_service.h"
 #include "session/global.h"
+#include "screens/workforce/dashboard_alerts_model.h"
 #include "screens/workforce/dashboard_card_grid.h"
 #include "screens/workforce/dashboard_figures.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
+#include "ui/card_list.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
 #include "ui/page_header.h"
@@ -65,7 +67,8 @@ QFrame *panel(const QString &name, QWidget *parent)
 } // namespace
 
 DashboardScreen::DashboardScreen(QWidget *parent)
-    : ModulePage(QStringLiteral("Labour Operations & Financial Overview"), QString(), parent)
+    : ModulePage(QStringLiteral("Labour Operations & Financial Overview"), QString(), parent),
+      m_alerts(new DashboardAlertsModel(this))
 {
     QPushButton *refresh = header()->addAction(QString(), QStringLiteral("refresh"), false);
     refresh->setToolTip(QStringLiteral("Refresh Metrics"));
@@ -184,37 +187,19 @@ void DashboardScreen::redraw()
     column->addWidget(finance);
 
     // Visa alerts, only when there are any.
+    m_alerts->reset(f.expiringVisas);
+    m_alertList = nullptr;
     if (!f.expiringVisas.isEmpty()) {
         auto *alerts = new QVBoxLayout;
         alerts->setSpacing(10);
         alerts->addWidget(label(QStringLiteral("Compliance & Visa Expiry Alerts"), content, 16, true));
-        for (const VisaAlert &a : f.expiringVisas) {
-            QFrame *card = panel(QStringLiteral("visaAlert"), content);
-            auto *row = new QHBoxLayout(card);
-            row->setContentsMargins(16, 12, 16, 12);
-            row->setSpacing(14);
-            row->addWidget(icon(QStringLiteral("assignment_late"), AppTheme::warning(), 26, card));
-            auto *lines = new QVBoxLayout;
-            lines->setSpacing(4);
-            lines->addWidget(label(a.firstName + QLatin1Char(' ') + a.lastName + QStringLiteral(" (") + a.badgeNo
-                                       + QStringLiteral(") - ") + a.tradeName,
-                                   card, 14, true));
-            lines->addWidget(label(QStringLiteral("Visa Expiry: ") + a.visaExpiry
-                                       + QStringLiteral(" • Renewal required to avoid ministry delay fines."),
-                                   card, 12, false, withOpacity(Qt::white, 0.7)));
-            row->addLayout(lines, 1);
-            auto *renew = new QPushButton(QStringLiteral("Process Renewal"), card);
-            renew->setCursor(Qt::PointingHandCursor);
-            renew->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: #1F1300; border: none;"
-                                                " border-radius: 8px; padding: 8px 14px; font-weight: 600; }")
-                                     .arg(AppTheme::warning().name()));
-            const QString firstName = a.firstName;
-            connect(renew, &QPushButton::clicked, this, [this, firstName] {
-                MessageBar::show(this, QStringLiteral("Initiated renewal workflow for ") + firstName);
-            });
-            row->addWidget(renew);
-            alerts->addWidget(card);
-        }
+        m_alertList = new CardList(content);
+        m_alertList->setFitToContents(true);
+        m_alertList->setModel(m_alerts);
+        connect(m_alertList, &CardList::buttonClicked, this, [this](int row) {
+            MessageBar::show(this, QStringLiteral("Initiated renewal workflow for ") + m_alerts->alertAt(row).firstName);
+        });
+        alerts->addWidget(m_alertList);
         column->addLayout(alerts);
     }
     column->addStretch(1);

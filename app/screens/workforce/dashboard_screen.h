@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class CardList;
+class DashboardAlertsModel;
 class DashboardCardGrid;
 class QScrollArea;
 class QVBoxLayout;
@@ -22,6 +24,9 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QVariantMap> &summary() const { return m_summary; }
     DashboardCardGrid *cardGrid() const { return m_grid; }
+    // The visa alerts, one card per entry; nullptr while there are none.
+    CardList *alertList() const { return m_alertList; }
+    DashboardAlertsModel *alerts() const { return m_alerts; }
 
 signals:
     void loadFinished();
@@ -44,5 +49,7 @@ private:
     std::optional<QVariantMap> m_summary;
     QScrollArea *m_scroll;
     DashboardCardGrid *m_grid = nullptr;
+    DashboardAlertsModel *m_alerts;
+    CardList *m_alertList = nullptr;
     int m_pull = 0;  // wheel travel past the top, towards a refresh
 };

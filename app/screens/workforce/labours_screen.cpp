@@ -215,10 +215,12 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
     auto current = [=] {
         LabourForm f = start;
         f.badgeNo = badge->text();
-        f.status = FormDialog::choiceValue(status, LabourForm::defaultStatus);
+        // Nothing chosen (an edited worker stored without one): the stored value,
+        // never a value the user did not pick.
+        f.status = FormDialog::choiceValue(status, start.status);
         f.firstName = first->text();
         f.lastName = last->text();
-        f.tradeName = FormDialog::choiceValue(trade, LabourForm::defaultTrade);
+        f.tradeName = FormDialog::choiceValue(trade, start.tradeName);
         f.nationality = nationality->text();
         f.costRate = cost->text();
         f.billingRate = billing->text();

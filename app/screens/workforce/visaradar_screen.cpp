@@ -2,6 +2,7 @@
 
 #include "api/api_service.h"
 #include "theme/app_theme.h"
+#include "ui/card_list.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
 #include "ui/page_header.h"
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -52,24 +51,11 @@ QLabel *textLabel(const QString &text, QWidget *parent, int pixelSize = 0, bool 
 
 } // namespace
 
-const std::array<VisaRadarScreen::BandInfo, 3> &VisaRadarScreen::bands()
-{
-    static const std::array<BandInfo, 3> info = {{
-        {VisaBand::Critical, QStringLiteral("Critical Action (< 30 Days)"),
-         QStringLiteral("\U0001F6A8 Action Immediately Required (Avoid Fines)"), QStringLiteral("error_outline")},
-        {VisaBand::Warning, QStringLiteral("Upcoming Warning (30-60 Days)"),
-         QStringLiteral("\u26A0\uFE0F Renewals to Schedule in Next 30 Days"), QStringLiteral("warning")},
-        {VisaBand::Compliant, QStringLiteral("Fully Compliant (> 60 Days)"),
-         QStringLiteral("\u2713 Compliant Workforce"), QStringLiteral("check_circle")},
-    }};
-    return info;
-}
-
 VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     : ModulePage(QStringLiteral("Visa & Document Expiry Radar"),
                  QStringLiteral("Automated compliance tracking for Visas, Passports, Civil IDs, and Medical fitness tests"),
                  parent),
-      m_clock([] { return QDateTime::currentDateTime(); })
+      m_model(new VisaRadarListModel([] { return QDateTime::currentDateTime(); }, this))
 {
     QPushButton *sync = header()->addAction(QStringLiteral("Sync Immigration Dates"), QStringLiteral("sync"));
     connect(sync, &QPushButton::clicked, this, &VisaRadarScreen::_loadData);
@@ -107,45 +93,26 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     auto *centre = new QVBoxLayout(spinnerPage);
     centre->addWidget(new ProgressCircle({}, 40, spinnerPage), 0, Qt::AlignCenter);
     m_stack->addWidget(spinnerPage);
-    m_scroll = new QScrollArea(m_stack);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_stack->addWidget(m_scroll);
+    m_list = new CardList(m_stack);
+    m_list->setModel(m_model);
+    m_stack->addWidget(m_list);
     column->addWidget(m_stack, 1);
-    // More cards as the list nears its end, or while it does not fill its view.
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    auto nearEnd = [this, bar] {
-        if (!listComplete() && bar->value() >= bar->maximum() - m_scroll->viewport()->height())
-            buildMoreItems();
-    };
-    connect(bar, &QScrollBar::valueChanged, this, nearEnd);
-    connect(bar, &QScrollBar::rangeChanged, this, nearEnd);
+    connect(m_list, &CardList::buttonClicked, this, &VisaRadarScreen::renewalPressed);
     setBody(body);
 
-    redraw();
+    showCounts();
     _loadData();
 }
 
 void VisaRadarScreen::setClock(Clock clock)
 {
-    m_clock = std::move(clock);
-    redraw();
+    m_model->setClock(std::move(clock));
+    showCounts();
 }
 
 QString VisaRadarScreen::tileText(VisaBand band) const
 {
     return m_tileCounts[size_t(band)]->text();
-}
-
-QList<Labour> VisaRadarScreen::workersIn(VisaBand band) const
-{
-    const QDateTime now = m_clock();
-    QList<Labour> out;
-    for (const Labour &w : m_workers) {
-        if (visaBandFor(w.daysUntilVisaExpiry(now)) == band)
-            out.append(w);
-    }
-    return out;
 }
 
 void VisaRadarScreen::_loadData()
@@ -157,127 +124,26 @@ QCoro::Task<> VisaRadarScreen::load()
 {
     QPointer self(this);
     m_loading = true;
-    redraw();
+    m_stack->setCurrentIndex(0);
     QList<Labour> workers = co_await ApiService::getLabours();
     if (!self)
         co_return;
-    m_workers = std::move(workers);
+    m_model->reset(std::move(workers));
     m_loading = false;
-    redraw();
+    showCounts();
+    m_stack->setCurrentIndex(1);
     emit loadFinished();
 }
 
-void VisaRadarScreen::redraw()
+void VisaRadarScreen::showCounts()
 {
-    const QDateTime now = m_clock();
-    std::array<std::vector<qsizetype>, 3> grouped;
-    for (qsizetype i = 0; i < m_workers.size(); ++i)
-        grouped[size_t(visaBandFor(m_workers[i].daysUntilVisaExpiry(now)))].push_back(i);
+    // The tiles show the current list's counts, also while a reload runs.
     for (const BandInfo &b : bands())
-        m_tileCounts[size_t(b.band)]->setText(QString::number(grouped[size_t(b.band)].size()) + QStringLiteral(" Labours"));
-
-    m_stack->setCurrentIndex(m_loading ? 0 : 1);
-    if (m_loading)
-        return;
-
-    m_items.clear();
-    for (const BandInfo &b : bands()) {
-        const std::vector<qsizetype> &workers = grouped[size_t(b.band)];
-        // The compliant heading stands even when its band is empty.
-        if (workers.empty() && b.band != VisaBand::Compliant)
-            continue;
-        m_items.push_back({b.band, -1});
-        for (qsizetype w : workers)
-            m_items.push_back({b.band, w});
-    }
-    m_built = 0;
-
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 8, 0);
-    layout->setSpacing(10);
-    layout->addStretch(1);
-    // Setting the widget already reports a new scroll range: no batch is made
-    // until the new list is in place, and none into the old one, which goes.
-    m_list = nullptr;
-    m_scroll->setWidget(list);
-    m_list = list;
-    buildMoreItems();
+        m_tileCounts[size_t(b.band)]->setText(QString::number(m_model->count(b.band)) + QStringLiteral(" Labours"));
 }
 
-void VisaRadarScreen::buildMoreItems()
+void VisaRadarScreen::renewalPressed(int row)
 {
-    if (!m_list)
-        return;
-    auto *layout = static_cast<QVBoxLayout *>(m_list->layout());
-    const size_t end = std::min(m_items.size(), m_built + size_t(kCardBatch));
-    for (; m_built < end; ++m_built) {
-        const Item &item = m_items[m_built];
-        const QColor colour = visaBandColour(item.band);
-        QWidget *widget;
-        if (item.worker < 0) {
-            QLabel *heading = textLabel(bands()[size_t(item.band)].heading, m_list, 16, true, colour);
-            heading->setObjectName(QStringLiteral("bandHeading"));
-            heading->setContentsMargins(0, m_built ? 10 : 0, 0, 0);
-            widget = heading;
-        } else {
-            widget = _buildWorkerRadarCard(m_workers[item.worker], colour);
-        }
-        layout->insertWidget(layout->count() - 1, widget);
-    }
-}
-
-QWidget *VisaRadarScreen::_buildWorkerRadarCard(const Labour &worker, const QColor &colour)
-{
-    const int days = worker.daysUntilVisaExpiry(m_clock());
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("visaCard"));
-    card->setProperty("badgeNo", worker.badge_no);
-    card->setStyleSheet(QStringLiteral("QFrame#visaCard { %1 }").arg(frameStyle(colour, 0.06, 0.30)));
-    auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(14);
-
-    auto *badgeTile = new QFrame(card);
-    badgeTile->setObjectName(QStringLiteral("badgeTile"));
-    badgeTile->setFixedSize(44, 44);
-    badgeTile->setStyleSheet(QStringLiteral("QFrame#badgeTile { background-color: %1; border-radius: 10px; border: none; }")
-                                 .arg(withOpacity(colour, 0.15).name(QColor::HexArgb)));
-    auto *badgeIcon = new QHBoxLayout(badgeTile);
-    badgeIcon->setContentsMargins(0, 0, 0, 0);
-    badgeIcon->addWidget(iconLabel(QStringLiteral("badge"), colour, 24, badgeTile), 0, Qt::AlignCenter);
-    row->addWidget(badgeTile);
-
-    auto *who = new QVBoxLayout;
-    who->setSpacing(4);
-    who->addWidget(textLabel(worker.fullName() + QStringLiteral(" (") + worker.badge_no + QLatin1Char(')'), card, 14, true));
-    QLabel *detail = textLabel(worker.trade_name + QStringLiteral(" • ") + worker.nationality + QStringLiteral(" • Camp: ")
-                                   + worker.camp_location,
-                               card, 12, false, AppTheme::current().palette.color(QPalette::PlaceholderText));
-    who->addWidget(detail);
-    row->addLayout(who, 1);
-
-    auto *expiry = new QVBoxLayout;
-    expiry->setSpacing(4);
-    QLabel *date = textLabel(QStringLiteral("Visa Expiry: ") + worker.visa_expiry, card, 12);
-    date->setAlignment(Qt::AlignRight);
-    QLabel *left = textLabel(visaDaysLeftText(days), card, 14, true, colour);
-    left->setObjectName(QStringLiteral("daysLeft"));
-    left->setAlignment(Qt::AlignRight);
-    expiry->addWidget(date);
-    expiry->addWidget(left);
-    row->addLayout(expiry);
-
-    auto *renew = new QPushButton(QStringLiteral("Process Renewal"), card);
-    renew->setCursor(Qt::PointingHandCursor);
-    renew->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 8px; padding: 8px 14px; font-weight: 600; }")
-                             .arg(withOpacity(colour, 0.15).name(QColor::HexArgb), colour.name(),
-                                  withOpacity(colour, 0.5).name(QColor::HexArgb)));
-    const QString name = worker.fullName();
-    connect(renew, &QPushButton::clicked, this, [this, name] {
-        MessageBar::show(this, QStringLiteral("ROP Visa renewal workflow initiated for ") + name);
-    });
-    row->addWidget(renew);
-    return card;
+    if (const Labour *worker = m_model->workerAt(row))
+        MessageBar::show(this, QStringLiteral("ROP Visa renewal workflow initiated for ") + worker->fullName());
 }

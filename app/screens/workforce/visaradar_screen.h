@@ -5,6 +5,7 @@
 
 #include "models/labour.h"
 #include "screens/workforce/visa_bands.h"
+#include "screens/workforce/visaradar_list_model.h"
 #include "ui/module_page.h"
 
 #include <QCoro/QCoroTask>
@@ -12,26 +13,17 @@
 #include <QList>
 
 #include <array>
-#include <functional>
 
+class CardList;
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 
 class VisaRadarScreen : public ModulePage {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
-
-    struct BandInfo {
-        VisaBand band;
-        QString tileLabel;
-        QString heading;
-        QString icon;
-    };
-    // In band order: critical, warning, compliant.
-    static const std::array<BandInfo, 3> &bands();
+    using Clock = VisaRadarListModel::Clock;
+    using BandInfo = VisaRadarListModel::BandInfo;
+    static const std::array<BandInfo, 3> &bands() { return VisaRadarListModel::bands(); }
 
     explicit VisaRadarScreen(QWidget *parent = nullptr);
 
@@ -39,16 +31,12 @@ public:
     bool loading() const { return m_loading; }
     // The count text of a band's tile ("3 Labours").
     QString tileText(VisaBand band) const;
-    // The list as shown, top to bottom: band headings and worker cards. Cards
-    // are made in batches as the list scrolls towards its end, so a very large
-    // register opens at once.
-    QWidget *listWidget() const { return m_list; }
-    static constexpr int kCardBatch = 100;
-    // Every heading and card is made.
-    bool listComplete() const { return m_built == m_items.size(); }
+    // The list as shown, top to bottom: band headings and worker cards.
+    CardList *list() const { return m_list; }
+    VisaRadarListModel *model() const { return m_model; }
 
-    // The workers of a band, in loaded order, as of now.
-    QList<Labour> workersIn(VisaBand band) const;
+    // The workers of a band, in loaded order.
+    QList<Labour> workersIn(VisaBand band) const { return m_model->workersIn(band); }
 
 signals:
     void loadFinished();
@@ -58,23 +46,12 @@ public slots:
 
 private:
     QCoro::Task<> load();
-    void redraw();
-    QWidget *_buildWorkerRadarCard(const Labour &worker, const QColor &colour);
-    void buildMoreItems();
+    void showCounts();
+    void renewalPressed(int row);
 
-    // One entry of the list: a band heading (worker < 0) or a worker's card.
-    struct Item {
-        VisaBand band;
-        qsizetype worker;
-    };
-
-    Clock m_clock;
     bool m_loading = true;
-    QList<Labour> m_workers;
     std::array<QLabel *, 3> m_tileCounts{};
+    VisaRadarListModel *m_model;
     QStackedWidget *m_stack;
-    QScrollArea *m_scroll;
-    QWidget *m_list = nullptr;
-    std::vector<Item> m_items;
-    size_t m_built = 0;
+    CardList *m_list;
 };
