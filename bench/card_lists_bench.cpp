@@ -4,6 +4,11 @@
 // takes on top of the loaded records, beside the same for an empty list.
 //
 //   bench_card_lists --benchmark_counters_tabular=true
+//
+// Time: the wall time from the loaded list to the first frame; cpuMs: this
+// thread's processor time for the same steps (last iteration). listMB: heap
+// in use after the first frame less before the list was made (the frame's
+// image left out); recordsMB: the loaded records themselves, for scale.
 
 #include "models/labour.h"
 #include "screens/workforce/dashboard_alerts_model.h"
@@ -18,8 +23,18 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
+
+// This thread's processor time, in milliseconds: on a shared machine the wall
+// time also counts other programs' turns.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Bytes the heap holds in use right now (small blocks and mapped large ones).
 double heapMB()
@@ -73,6 +88,7 @@ void BM_VisaRadarCardList(benchmark::State &state)
     const QList<Labour> loaded = workers(count);
     const double recordsMB = heapMB() - beforeRecords;
     double listMB = 0;
+    double cardsCpuMs = 0;
     int shownRows = 0;
     for (auto _ : state) {
         const double before = heapMB();
@@ -84,11 +100,13 @@ void BM_VisaRadarCardList(benchmark::State &state)
         QCoreApplication::processEvents();
         QElapsedTimer timer;  // from here: what the cards themselves cost
         timer.start();
+        const double cpuStart = threadCpuMs();
         model->reset(loaded);
         QCoreApplication::processEvents();
         QImage frame(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         list->viewport()->render(&frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        cardsCpuMs = threadCpuMs() - cpuStart;
         listMB = heapMB() - before - double(frame.sizeInBytes()) / (1024.0 * 1024.0);
         shownRows = model->rowCount();
         delete list;
@@ -98,6 +116,7 @@ void BM_VisaRadarCardList(benchmark::State &state)
     state.counters["rows"] = shownRows;
     state.counters["listMB"] = listMB;
     state.counters["recordsMB"] = recordsMB;
+    state.counters["cpuMs"] = cardsCpuMs;
 }
 BENCHMARK(BM_VisaRadarCardList)->Arg(0)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -109,6 +128,7 @@ void BM_DashboardAlertList(benchmark::State &state)
     const QList<VisaAlert> loaded = alerts(count);
     const double recordsMB = heapMB() - beforeRecords;
     double listMB = 0;
+    double cardsCpuMs = 0;
     for (auto _ : state) {
         const double before = heapMB();
         auto *model = new DashboardAlertsModel;
@@ -126,11 +146,13 @@ void BM_DashboardAlertList(benchmark::State &state)
         QCoreApplication::processEvents();
         QElapsedTimer timer;  // from here: what the cards themselves cost
         timer.start();
+        const double cpuStart = threadCpuMs();
         model->reset(loaded);
         QCoreApplication::processEvents();
         QImage frame(page->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         page->viewport()->render(&frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        cardsCpuMs = threadCpuMs() - cpuStart;
         listMB = heapMB() - before - double(frame.sizeInBytes()) / (1024.0 * 1024.0);
         delete page;
         delete model;
@@ -138,6 +160,7 @@ void BM_DashboardAlertList(benchmark::State &state)
     state.counters["cards"] = count;
     state.counters["listMB"] = listMB;
     state.counters["recordsMB"] = recordsMB;
+    state.counters["cpuMs"] = cardsCpuMs;
 }
 BENCHMARK(BM_DashboardAlertList)->Arg(0)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

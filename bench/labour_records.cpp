@@ -143,7 +143,7 @@ void BM_GetLaboursUiThread(benchmark::State &state)
             lastCpu = cpu;
         });
         ticker.start();
-        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours());
+        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours()).value;
         ticker.stop();
         if (workers.size() != kWorkers)
             state.SkipWithError("the workers did not load");

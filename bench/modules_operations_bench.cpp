@@ -78,8 +78,9 @@ const std::vector<Deployment> &deployments()
 void BM_TimesheetsLoadIntoModel(benchmark::State &state)
 {
     RecordTableModel<Timesheet> model(TimesheetsScreen::columns());
+    const std::vector<Timesheet> &loaded = timesheets(); // made before timing
     for (auto _ : state) {
-        model.reset(std::vector<Timesheet>(timesheets()));
+        model.reset(std::vector<Timesheet>(loaded));
         benchmark::DoNotOptimize(TimesheetTotals::of(model.records()).billingAmount);
     }
     state.counters["rows"] = model.rowCount();
@@ -89,8 +90,9 @@ BENCHMARK(BM_TimesheetsLoadIntoModel)->Unit(benchmark::kMillisecond);
 void BM_DeploymentsLoadIntoModel(benchmark::State &state)
 {
     RecordTableModel<Deployment> model(DeploymentsScreen::columns());
+    const std::vector<Deployment> &loaded = deployments(); // made before timing
     for (auto _ : state) {
-        model.reset(std::vector<Deployment>(deployments()));
+        model.reset(std::vector<Deployment>(loaded));
         benchmark::DoNotOptimize(model.rowCount());
     }
     state.counters["rows"] = model.rowCount();

@@ -101,6 +101,7 @@ int main(int argc, char **argv)
     // whatever the server creates is for its own user only.
     umask(0077);
 
+    qInstallMessageHandler(logQtMessage);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("crewmark-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));

@@ -145,45 +145,58 @@ bool assignSignedInUser(const QJsonObject &user, const QString &sentEmail, QStri
     return true;
 }
 
-// A collection read over REST: the records, or nothing on any failure.
+// A collection read over REST: the records, or why there are none.
 template<typename Record>
-QCoro::Task<std::optional<QList<Record>>> restCollection(QString resource)
+QCoro::Task<ApiResult<QList<Record>>> restCollection(QString resource)
 {
     const net::HttpReply reply =
         co_await net::send(getRequest(QStringLiteral("api/") + resource + dataIdQuery(), kCollectionDeadlineMs));
-    if (!reply.replied || reply.status != 200)
-        co_return std::nullopt;
-    co_return co_await net::recordsFromJsonBodyAsync<Record>(reply.body, reply.contentType);
+    ApiResult<QList<Record>> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (result.failure.failed())
+        co_return result;
+    std::optional<QList<Record>> records = co_await net::recordsFromJsonBodyAsync<Record>(reply.body, reply.contentType);
+    if (records)
+        result.value = std::move(*records);
+    else
+        result.failure = ApiFailure::badReply(QStringLiteral("not a JSON list of records"));
+    co_return result;
 }
 
-// REST first, then the company table newest first through the gateway.
+// REST first, then the company table newest first through the gateway. When
+// both fail the list is empty and the failure is the REST call's.
 template<typename Record>
-QCoro::Task<QList<Record>> collectionWithGatewayFallback(QString resource)
+QCoro::Task<ApiResult<QList<Record>>> collectionWithGatewayFallback(QString resource)
 {
-    std::optional<QList<Record>> records = co_await restCollection<Record>(resource);
-    if (records)
-        co_return *records;
+    ApiResult<QList<Record>> result = co_await restCollection<Record>(resource);
+    if (result.ok())
+        co_return result;
     const std::optional<QString> select = statements::newestFirst(global::dataId, resource);
     if (!select)
-        co_return QList<Record>{};
-    QList<Row> rows = co_await datas::fetchRows(*select);
-    QFuture<QList<Record>> reading = net::recordsFromRowsAsync<Record>(std::move(rows));
-    co_return co_await reading;
+        co_return result;
+    std::optional<QList<Row>> rows = co_await datas::tryFetchRows(*select);
+    if (!rows)
+        co_return result;
+    QFuture<QList<Record>> reading = net::recordsFromRowsAsync<Record>(std::move(*rows));
+    result.value = co_await reading;
+    result.failure = {};
+    co_return result;
 }
 
-// POST of a record's JSON; on a reply, true for 200. Without any reply, the
-// gateway insert, true when the new id is > 0.
-QCoro::Task<bool> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
+// POST of a record's JSON; a reply says saved (200) or why not. Without any
+// reply, the gateway insert, saved when the new id is > 0.
+QCoro::Task<ApiFailure> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
 {
     net::HttpRequest request = jsonPost(QStringLiteral("api/") + resource, json, 0);
     request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
     const net::HttpReply reply = co_await net::send(request);
-    if (reply.replied)
-        co_return reply.status == 200;
-    if (!insert)
-        co_return false;
+    const ApiFailure failure = ApiFailure::fromReply(reply);
+    if (reply.replied || !insert)
+        co_return failure;
     const QString id = co_await datas::datasid(*insert);
-    co_return global::intParse(id) > 0;
+    if (global::intParse(id) > 0)
+        co_return ApiFailure{};
+    co_return failure;
 }
 
 QVariantList demoVisaAlerts()
@@ -378,57 +391,63 @@ QCoro::Task<> ApiService::logout()
     global::sessionToken.clear();
 }
 
-QCoro::Task<QList<Client>> ApiService::getClients()
+QCoro::Task<ApiResult<QList<Client>>> ApiService::getClients()
 {
     co_return co_await collectionWithGatewayFallback<Client>(QStringLiteral("clients"));
 }
 
-QCoro::Task<QList<Labour>> ApiService::getLabours()
+QCoro::Task<ApiResult<QList<Labour>>> ApiService::getLabours()
 {
     co_return co_await collectionWithGatewayFallback<Labour>(QStringLiteral("labours"));
 }
 
-QCoro::Task<QList<Deployment>> ApiService::getDeployments()
+QCoro::Task<ApiResult<QList<Deployment>>> ApiService::getDeployments()
 {
-    co_return (co_await restCollection<Deployment>(QStringLiteral("deployments"))).value_or(QList<Deployment>{});
+    co_return co_await restCollection<Deployment>(QStringLiteral("deployments"));
 }
 
-QCoro::Task<QList<Invoice>> ApiService::getInvoices()
+QCoro::Task<ApiResult<QList<Invoice>>> ApiService::getInvoices()
 {
-    co_return (co_await restCollection<Invoice>(QStringLiteral("invoices"))).value_or(QList<Invoice>{});
+    co_return co_await restCollection<Invoice>(QStringLiteral("invoices"));
 }
 
-QCoro::Task<QList<Timesheet>> ApiService::getTimesheets()
+QCoro::Task<ApiResult<QList<Timesheet>>> ApiService::getTimesheets()
 {
-    co_return (co_await restCollection<Timesheet>(QStringLiteral("timesheets"))).value_or(QList<Timesheet>{});
+    co_return co_await restCollection<Timesheet>(QStringLiteral("timesheets"));
 }
 
-QCoro::Task<bool> ApiService::saveClient(Client client)
+QCoro::Task<ApiFailure> ApiService::saveClient(Client client)
 {
     co_return co_await saveRecord(QStringLiteral("clients"), client.toJson().toJson(),
                                   statements::insertClient(global::dataId, client));
 }
 
-QCoro::Task<bool> ApiService::saveLabour(Labour labour)
+QCoro::Task<ApiFailure> ApiService::saveLabour(Labour labour)
 {
     co_return co_await saveRecord(QStringLiteral("labours"), labour.toJson().toJson(),
                                   statements::insertLabour(global::dataId, labour));
 }
 
-QCoro::Task<QVariantMap> ApiService::getDashboardSummary()
+QCoro::Task<ApiResult<QVariantMap>> ApiService::getDashboardSummary()
 {
     const net::HttpReply reply = co_await net::send(
         getRequest(QStringLiteral("api/dashboard/summary") + dataIdQuery(), kCollectionDeadlineMs));
-    if (reply.replied && reply.status == 200) {
+    ApiResult<QVariantMap> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (!result.failure.failed()) {
         const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
-        if (parsed.ok && parsed.value.isObject())
-            co_return parsed.value.toObject().toVariantMap();
+        if (parsed.ok && parsed.value.isObject()) {
+            result.value = parsed.value.toObject().toVariantMap();
+            co_return result;
+        }
+        result.failure = ApiFailure::badReply(parsed.ok ? QStringLiteral("not a JSON object") : parsed.error);
     }
     try {
-        co_return co_await countedDashboardSummary();
+        result.value = co_await countedDashboardSummary();
     } catch (...) {
-        co_return dashboardSummary(12, 8, 3, 67, 4, QVariantList{});
+        result.value = dashboardSummary(12, 8, 3, 67, 4, QVariantList{});
     }
+    co_return result;
 }
 
 QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
@@ -438,6 +457,7 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
     result.replied = reply.replied;
     result.status = reply.status;
     result.error = reply.error;
+    result.failure = ApiFailure::fromReply(reply);
     if (reply.replied && reply.status == 200) {
         const QByteArray body = reply.body;
         const QByteArray type = reply.contentType;
@@ -447,6 +467,8 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
         result.jsonOk = parsed.ok;
         result.json = parsed.value;
         result.error = parsed.error;
+        if (!parsed.ok)
+            result.failure = ApiFailure::badReply(parsed.error);
     }
     co_return result;
 }
@@ -460,5 +482,6 @@ QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonOb
     result.replied = reply.replied;
     result.status = reply.status;
     result.error = reply.error;
+    result.failure = ApiFailure::fromReply(reply);
     co_return result;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Every call a screen makes to the back end. Static operations only, no state:
 // each call reads serverUrl, gatewayPrefix and dataId of the session store when
-// it starts. No call throws; failures are values (empty lists, false, a result
-// map with a message, the fixed dashboard figures). UI thread only.
+// it starts. No call throws; a failure is a value: the value the call's
+// behaviour prescribes (an empty list, the fixed dashboard figures) together
+// with an ApiFailure that says what happened, for the screen to show.
+// UI thread only.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "api/api_failure.h"
 #include "models/client.h"
 #include "models/deployment.h"
 #include "models/invoice.h"
@@ -26,6 +29,7 @@ struct RestResult {
     bool jsonOk = false;    // getJson only: status 200 and the body decoded and parsed as JSON
     QJsonValue json;        // the parsed body when jsonOk
     QString error;          // the transport, decoding or JSON error, if any
+    ApiFailure failure;     // none exactly when ok() (and, for getJson, the body parsed)
 
     bool ok() const { return replied && status == 200; }
 };
@@ -63,24 +67,27 @@ public:
     // array of objects becomes the records in the server's order; anything
     // else drops the whole list. Clients and workers then fall back to the
     // gateway select (newest first); the other three give an empty list.
+    // The failure is the REST call's, unless the gateway gave the list.
     // Bodies are parsed on a worker thread.
-    static QCoro::Task<QList<Client>> getClients();
-    static QCoro::Task<QList<Labour>> getLabours();
-    static QCoro::Task<QList<Deployment>> getDeployments();
-    static QCoro::Task<QList<Invoice>> getInvoices();
-    static QCoro::Task<QList<Timesheet>> getTimesheets();
+    static QCoro::Task<ApiResult<QList<Client>>> getClients();
+    static QCoro::Task<ApiResult<QList<Labour>>> getLabours();
+    static QCoro::Task<ApiResult<QList<Deployment>>> getDeployments();
+    static QCoro::Task<ApiResult<QList<Invoice>>> getInvoices();
+    static QCoro::Task<ApiResult<QList<Timesheet>>> getTimesheets();
 
     // --- Saves: POST the record's toJson to "api/clients" / "api/labours" with
-    // "x-dataid", no time-out. Any reply: true exactly for status 200. No reply
-    // at all: the gateway insert (the record's id is not sent); true when its
-    // reply read as an integer is > 0.
-    static QCoro::Task<bool> saveClient(Client client);
-    static QCoro::Task<bool> saveLabour(Labour labour);
+    // "x-dataid", no time-out. Any reply: saved exactly for status 200 (no
+    // failure), otherwise the status and the server's reason. No reply at all:
+    // the gateway insert (the record's id is not sent); saved when its reply
+    // read as an integer is > 0, otherwise the REST call's failure.
+    static QCoro::Task<ApiFailure> saveClient(Client client);
+    static QCoro::Task<ApiFailure> saveLabour(Labour labour);
 
     // --- Dashboard: GET "api/dashboard/summary?dataid=" (4 s); a 200 JSON
     // object is returned unchanged. Otherwise the summary built from the two
-    // gateway counts with its replacement values and the two demo alerts.
-    static QCoro::Task<QVariantMap> getDashboardSummary();
+    // gateway counts with its replacement values and the two demo alerts,
+    // with the REST call's failure.
+    static QCoro::Task<ApiResult<QVariantMap>> getDashboardSummary();
 
     // --- A screen's own endpoints (REST conventions, no time-out).
     // GET serverUrl + resourcePath + "?dataid=" + dataId, no headers of its

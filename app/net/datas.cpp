@@ -64,12 +64,17 @@ QCoro::Task<Reply> datas(QString sql)
     co_return Reply{reply->status, reply->contentType, reply->body, true};
 }
 
-QCoro::Task<QList<Row>> fetchRows(QString sql)
+QCoro::Task<std::optional<QList<Row>>> tryFetchRows(QString sql)
 {
     const Reply reply = co_await datas(sql);
     if (reply.status != 200)
-        co_return QList<Row>{};
-    const std::optional<QList<Row>> rows = co_await net::rowsFromJsonBodyAsync(reply.body, reply.contentType);
+        co_return std::nullopt;
+    co_return co_await net::rowsFromJsonBodyAsync(reply.body, reply.contentType);
+}
+
+QCoro::Task<QList<Row>> fetchRows(QString sql)
+{
+    const std::optional<QList<Row>> rows = co_await tryFetchRows(sql);
     co_return rows.value_or(QList<Row>{});
 }
 

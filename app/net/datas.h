@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <optional>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -39,6 +40,10 @@ QCoro::Task<Reply> datas(QString sql);
 // objects gives those objects in order; anything else gives an empty list.
 // Large bodies are parsed on a worker thread.
 QCoro::Task<QList<Row>> fetchRows(QString sql);
+
+// fetchRows() that tells a failure from an empty result: nothing when no
+// attempt gave a 200 reply with a JSON array of objects.
+QCoro::Task<std::optional<QList<Row>>> tryFetchRows(QString sql);
 
 // Posts the trimmed SQL to "getdatasid.php"; the decoded reply body trimmed
 // (the new record's id), or "0" when every attempt failed or the body cannot

@@ -10,6 +10,8 @@ ChipStyle ChipStyle::tinted(const QColor &colour, double fillOpacity, double bor
 
 ChipStyle ChipStyle::neutral()
 {
-    return {withOpacity(Qt::white, 0.60), withOpacity(Qt::white, 0.10),
-            withOpacity(Qt::white, 0.24)};
+    // In the current theme's text colour: white on the dark themes, dark on the
+    // light ones, so the chip reads on the table's surface in every theme.
+    const QColor text = AppTheme::current().onSurface;
+    return {withOpacity(text, 0.60), withOpacity(text, 0.10), withOpacity(text, 0.24)};
 }

@@ -2,7 +2,7 @@
 // The three colours of a rounded chip: text, fill and border.
 //
 //   ChipStyle::tinted(AppTheme::info())   text in the colour, fill 12 %, border 30 %
-//   ChipStyle::neutral()                     text white 60 %, fill white 10 %, border white 24 %
+//   ChipStyle::neutral()                     the theme's text colour: text 60 %, fill 10 %, border 24 %
 //   ChipStyle::tinted(c, 0.15, 0.5)          other strengths (the shell's theme chip)
 
 #include <QColor>

@@ -1,7 +1,11 @@
 #include "ui/form_dialog.h"
 
+#include "ui/field_grid.h"
+
 #include <QComboBox>
-#include <QGridLayout>
+#include <QDateEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +15,6 @@
 
 FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget *parent) : QDialog(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
     setModal(true);
     setMinimumWidth(520);
@@ -32,18 +35,20 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *fields = new QWidget(scroll);
+    auto *fields = new FieldGrid(scroll);
     fields->setObjectName(QStringLiteral("dialogFields"));
-    m_grid = new QGridLayout(fields);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(16);
-    m_grid->setVerticalSpacing(12);
-    m_grid->setColumnStretch(0, 1);
-    m_grid->setColumnStretch(1, 1);
+    m_grid = fields;
     scroll->setWidget(fields);
     fields->setAutoFillBackground(false); // the dialog's own background shows through
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
+
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("dialogFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->setStyleSheet(QStringLiteral("color: #F43F5E;"));
+    m_failure->hide();
+    outer->addWidget(m_failure);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -56,6 +61,7 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     outer->addLayout(buttons);
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, &QObject::deleteLater);
     connect(m_confirm, &QPushButton::clicked, this, &FormDialog::confirm);
 }
 
@@ -66,28 +72,10 @@ QString FormDialog::title() const
 
 void FormDialog::addField(const QString &label, QWidget *field, Width width)
 {
-    if (width == Width::Full && m_column != 0) {
-        ++m_row;
-        m_column = 0;
-    }
-    auto *box = new QWidget(m_grid->parentWidget());
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
-    auto *caption = new QLabel(label, box);
-    caption->setObjectName(QStringLiteral("fieldLabel"));
-    caption->setBuddy(field);
-    field->setParent(box);
-    field->setAccessibleName(label);
-    v->addWidget(caption);
-    v->addWidget(field);
-    m_grid->addWidget(box, m_row, m_column, 1, width == Width::Full ? 2 : 1);
-    if (width == Width::Full || m_column == 1) {
-        ++m_row;
-        m_column = 0;
-    } else {
-        m_column = 1;
-    }
+    m_grid->add(label, field, width == Width::Full ? FieldGrid::Width::Full : FieldGrid::Width::Half);
+    // The first field has the focus when the dialog opens.
+    if (m_grid->fields().size() == 1)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit *FormDialog::addText(const QString &label, const QString &initial, Width width)
@@ -100,6 +88,14 @@ QLineEdit *FormDialog::addText(const QString &label, const QString &initial, Wid
 QComboBox *FormDialog::addChoice(const QString &label, const QList<Choice> &choices, const QString &current, Width width)
 {
     auto *box = new QComboBox;
+    setChoices(box, choices, current);
+    addField(label, box, width);
+    return box;
+}
+
+void FormDialog::setChoices(QComboBox *box, const QList<Choice> &choices, const QString &current)
+{
+    box->clear();
     for (const Choice &c : choices)
         box->addItem(c.label, c.value);
     int selected = box->findData(current);
@@ -108,8 +104,55 @@ QComboBox *FormDialog::addChoice(const QString &label, const QList<Choice> &choi
         selected = box->count() - 1;
     }
     box->setCurrentIndex(selected);
-    addField(label, box, width);
-    return box;
+    // Every item on display at once: the list never needs scrolling for the
+    // short choice lists of the forms.
+    box->setMaxVisibleItems(qMax(box->count(), 1));
+}
+
+QDateEdit *FormDialog::addDate(const QString &label, const QDate &initial, Width width)
+{
+    auto *edit = new QDateEdit(initial);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    addField(label, edit, width);
+    return edit;
+}
+
+QDateEdit *FormDialog::addMonth(const QString &label, const QDate &initial, Width width)
+{
+    auto *edit = new QDateEdit(QDate(initial.year(), initial.month(), 1));
+    edit->setDisplayFormat(QStringLiteral("MMMM yyyy"));
+    edit->setCurrentSection(QDateTimeEdit::MonthSection);
+    addField(label, edit, width);
+    return edit;
+}
+
+QLineEdit *FormDialog::addNumber(const QString &label, const QString &initial, int decimals, Width width)
+{
+    auto *edit = new QLineEdit(initial);
+    const QString pattern = decimals > 0
+                                ? QStringLiteral("-?[0-9]*([.][0-9]{0,%1})?").arg(decimals)
+                                : QStringLiteral("-?[0-9]*");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addField(label, edit, width);
+    return edit;
+}
+
+void FormDialog::finishSave(bool saved, const QString &failure)
+{
+    if (saved) {
+        deleteLater();
+        return;
+    }
+    m_failure->setText(failure);
+    m_failure->setVisible(!failure.isEmpty());
+    open();
+}
+
+QString FormDialog::failureText() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
 }
 
 QString FormDialog::choiceValue(const QComboBox *box, const QString &fallback)
@@ -129,8 +172,9 @@ void FormDialog::confirm()
 {
     if (m_validator && !m_validator())
         return;
-    // Closed first: the request starts only after the dialog is gone. The
-    // deletion is deferred, so handlers of confirmed() can still read the fields.
+    // Hidden first: the request starts only after the dialog is off screen.
+    // It is kept, with what was typed, until the screen settles it.
+    m_failure->hide();
     accept();
     emit confirmed();
 }

@@ -2,8 +2,11 @@
 // The entry dialog of the module screens: a title, fields in rows of two (or one
 // full-width field), "Cancel" and one confirm button. The confirm button first
 // asks the validator (a false answer keeps the dialog open, showing nothing),
-// then closes the dialog, then emits confirmed(): the screen sends its request
-// from there, after the dialog is gone. The dialog deletes itself once closed.
+// then hides the dialog, then emits confirmed(): the screen sends its request
+// from there, after the dialog is off screen, and settles it with finishSave():
+// a completed save deletes the dialog; a failed one opens it again with
+// everything the user typed and the reason above the buttons. A cancelled
+// dialog deletes itself.
 //
 //   auto *dlg = new FormDialog("Register Hiring Contractor", "Save Contractor", this);
 //   QLineEdit *name  = dlg->addText("Company Name *", {}, FormDialog::Width::Full);
@@ -14,15 +17,19 @@
 //   connect(dlg, &FormDialog::confirmed, this, [=] {
 //       Client c; c.company_name = name->text().trimmed();
 //       c.payment_terms = FormDialog::choiceValue(terms, "Net 30"); ...
-//       _saveClient(c);                 // the fields are still readable here
+//       _saveClient(c, dlg);            // ends with dlg->finishSave(...)
 //   });
 //   dlg->open();
 
+#include <QDate>
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QComboBox;
-class QGridLayout;
+class QDateEdit;
+class QLabel;
+class FieldGrid;
 class QLineEdit;
 class QPushButton;
 
@@ -43,11 +50,29 @@ public:
     // is kept unless the user picks another.
     QComboBox *addChoice(const QString &label, const QList<Choice> &choices, const QString &current,
                          Width width = Width::Half);
+    // A calendar date, shown and read as yyyy-MM-dd.
+    QDateEdit *addDate(const QString &label, const QDate &initial, Width width = Width::Half);
+    // A month of a year ("December 2026"); read it with QDateEdit::date() (day 1).
+    QDateEdit *addMonth(const QString &label, const QDate &initial, Width width = Width::Half);
+    // A number typed as text with at most `decimals` decimals; the text stays
+    // the user's (screens parse it by their own rules), the field only refuses
+    // characters that cannot be part of a number.
+    QLineEdit *addNumber(const QString &label, const QString &initial, int decimals = 2,
+                         Width width = Width::Half);
     // Any other field widget under a label.
     void addField(const QString &label, QWidget *field, Width width = Width::Half);
 
+    // Refills a drop-down, e.g. with choices loaded from the server after the
+    // dialog opened, keeping `current` selected as addChoice does.
+    static void setChoices(QComboBox *box, const QList<Choice> &choices, const QString &current);
     // The value of the selected choice, or `fallback` when nothing is selected.
     static QString choiceValue(const QComboBox *box, const QString &fallback);
+
+    // Settles a confirmed dialog: saved, it goes away; not saved, it opens
+    // again as the user left it, showing `failure` above the buttons.
+    void finishSave(bool saved, const QString &failure = {});
+    // The failure shown, empty when none.
+    QString failureText() const;
 
     void setValidator(std::function<bool()> validator);
     QPushButton *confirmButton() const { return m_confirm; }
@@ -61,10 +86,9 @@ signals:
 private:
     void confirm();
 
-    QGridLayout *m_grid;
-    int m_row = 0;
-    int m_column = 0;
+    FieldGrid *m_grid;
     std::function<bool()> m_validator;
     QPushButton *m_confirm;
     QPushButton *m_cancel;
+    QLabel *m_failure;
 };

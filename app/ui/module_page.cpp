@@ -1,6 +1,9 @@
 #include "ui/module_page.h"
 
+#include "api/api_failure.h"
 #include "ui/figure_strip.h"
+#include "ui/form_dialog.h"
+#include "ui/message_bar.h"
 #include "ui/page_header.h"
 #include "ui/progress_circle.h"
 
@@ -33,6 +36,51 @@ void ModulePage::setFigureStrip(FigureStrip *strip)
     m_strip = strip;
     strip->setParent(this);
     m_layout->insertWidget(1, strip);
+}
+
+void ModulePage::setToolbar(QWidget *toolbar)
+{
+    if (m_toolbar)
+        return;
+    m_toolbar = toolbar;
+    toolbar->setParent(this);
+    m_layout->insertWidget(m_layout->indexOf(m_stack), toolbar);
+}
+
+LoadTicket ModulePage::beginLoad()
+{
+    ++m_loadGeneration;
+    setLoading(true);
+    return LoadTicket(this, m_loadGeneration, &m_loadGeneration);
+}
+
+void ModulePage::endLoad(const LoadTicket &ticket)
+{
+    if (!ticket.isCurrent())
+        return;
+    setLoading(false);
+    emit loadFinished();
+}
+
+QString ModulePage::failureText(const ApiFailure &failure, const QString &what)
+{
+    const QString reason = failure.describe();
+    return what.isEmpty() ? reason : what + QStringLiteral(": ") + reason;
+}
+
+void ModulePage::reportFailure(const ApiFailure &failure, const QString &what)
+{
+    if (!failure.failed())
+        return;
+    MessageBar::show(this, failureText(failure, what), MessageBar::Style::Error);
+}
+
+bool ModulePage::settleSave(FormDialog *dialog, const ApiFailure &failure, const QString &what)
+{
+    reportFailure(failure, what);
+    if (dialog)
+        dialog->finishSave(!failure.failed(), failureText(failure, what));
+    return !failure.failed();
 }
 
 void ModulePage::setBody(QWidget *body)

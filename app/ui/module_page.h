@@ -10,13 +10,32 @@
 //           _loadClients();
 //       }
 //   };
-//   setLoading(true) ... setLoading(false)
+// Loads run through the page, which owns the progress circle and the rule
+// that only the newest load shows its answer:
+//
+//   QCoro::Task<> ClientsScreen::_loadClients() {
+//       LoadTicket ticket = beginLoad();
+//       const ApiResult<QList<Client>> r = co_await ApiService::getClients();
+//       if (!ticket)
+//           co_return;                 // gone, or a newer load has started
+//       m_model->reset(r.value);
+//       if (!r.ok())
+//           reportFailure(r.failure);  // the message bar says why
+//       endLoad(ticket);
+//   }
 //
 // On its own (the shell's page for a module not built yet) it shows the title.
 
+#include "ui/load_ticket.h"
+
+#include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
+struct ApiFailure;
 class FigureStrip;
+class FormDialog;
 class PageHeader;
 class QStackedWidget;
 class QVBoxLayout;
@@ -34,14 +53,41 @@ public:
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }
 
+    // A row (search, filters) between the header or figures and the body that
+    // stays on display while the body loads (once).
+    void setToolbar(QWidget *toolbar);
+    QWidget *toolbar() const { return m_toolbar; }
+
+    // Starts a load: the progress circle takes the body's place, and every
+    // earlier load's ticket stops being current.
+    LoadTicket beginLoad();
+    // Ends the load of a current ticket: the body comes back. A stale ticket
+    // changes nothing.
+    void endLoad(const LoadTicket &ticket);
+    // Shows why a call failed in the message bar (error style); `what` names
+    // what could not be done, e.g. "Workers could not be loaded".
+    void reportFailure(const ApiFailure &failure, const QString &what = {});
+    // Settles the dialog of a save that has answered: done, the dialog goes;
+    // failed, the message bar and the reopened dialog (with what was typed)
+    // say why. True when saved.
+    bool settleSave(FormDialog *dialog, const ApiFailure &failure, const QString &what);
+    // The text reportFailure shows.
+    static QString failureText(const ApiFailure &failure, const QString &what = {});
+
     void setLoading(bool loading);
     bool isLoading() const;
+
+signals:
+    // A load ended with endLoad (tests and benchmarks wait for it).
+    void loadFinished();
 
 private:
     PageHeader *m_header;
     FigureStrip *m_strip = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_toolbar = nullptr;
     QVBoxLayout *m_layout;
+    std::uint64_t m_loadGeneration = 0;
     QStackedWidget *m_stack;
     QWidget *m_blank;
     QWidget *m_loading;

@@ -189,21 +189,41 @@ std::optional<GatewayStatement> insert(const SqlTokens &tokens, GatewayStatement
     return GatewayStatement{kind, *dataId, {}, {}, {}, values};
 }
 
+// U+0000 can be written in a literal (\0) but stored in no text column:
+// refused, naming where it stands.
+GatewayStatement withoutNul(GatewayStatement statement)
+{
+    const auto refuse = [](const QString &where) {
+        throw ApiError(400, QStringLiteral("statement refused: %1 must not contain the character U+0000").arg(where));
+    };
+    const QChar nul(u'\0');
+    if (statement.dataId.contains(nul))
+        refuse(QStringLiteral("the table name"));
+    if (statement.email.contains(nul))
+        refuse(QStringLiteral("emailid"));
+    if (statement.password.contains(nul))
+        refuse(QStringLiteral("password"));
+    for (auto it = statement.values.constBegin(); it != statement.values.constEnd(); ++it)
+        if (it.value().isString() && it.value().toString().contains(nul))
+            refuse(it.key());
+    return statement;
+}
+
 } // namespace
 
 GatewayStatement GatewayStatement::match(const SqlTokens &tokens)
 {
     if (auto s = selectAll(tokens))
-        return *s;
+        return withoutNul(*s);
     if (auto s = countByStatus(tokens))
-        return *s;
+        return withoutNul(*s);
     if (auto s = countClients(tokens))
-        return *s;
+        return withoutNul(*s);
     if (auto s = signIn(tokens))
-        return *s;
+        return withoutNul(*s);
     if (auto s = insert(tokens, Kind::InsertClient, clientSchema()))
-        return *s;
+        return withoutNul(*s);
     if (auto s = insert(tokens, Kind::InsertLabour, labourSchema()))
-        return *s;
+        return withoutNul(*s);
     throw ApiError(400, QStringLiteral("statement refused: not one of the statements this gateway runs"));
 }

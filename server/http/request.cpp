@@ -45,6 +45,21 @@ QString Request::param(const QByteArray &name) const
     return {};
 }
 
+std::optional<QString> Request::fieldWithNul() const
+{
+    for (const QByteArray &pair : QByteArray::fromStdString(query).split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray name = formDecoded(eq < 0 ? pair : pair.left(eq));
+        const QByteArray value = eq < 0 ? QByteArray() : formDecoded(pair.mid(eq + 1));
+        if (name.contains('\0') || value.contains('\0'))
+            return QStringLiteral("query parameter \"%1\"").arg(QString::fromUtf8(name).remove(QChar(u'\0')));
+    }
+    for (const auto &[name, value] : headers)
+        if (value.find('\0') != std::string::npos)
+            return QStringLiteral("header \"%1\"").arg(QString::fromStdString(name));
+    return std::nullopt;
+}
+
 std::string Request::mediaType() const
 {
     const auto type = header("Content-Type");

@@ -30,6 +30,10 @@ struct Request {
     // The media type of the body, lower case, without parameters
     // ("application/json"); empty without a Content-Type header.
     std::string mediaType() const;
+    // The first query parameter or header whose value holds U+0000 (which no
+    // text column can store), as "query parameter \"dataid\"" or "header
+    // \"x-dataid\""; nothing when there is none.
+    std::optional<QString> fieldWithNul() const;
 };
 
 // Percent-decodes a path ("%2F" stays a byte like any other).

@@ -36,6 +36,10 @@ void Router::dispatch(const Request &request, Response &response) const
                                         .arg(QString::fromStdString(request.method), QString::fromStdString(request.path)));
         return;
     }
+    if (const auto field = request.fieldWithNul()) {
+        reply::error(response, 400, QStringLiteral("%1 must not contain the character U+0000").arg(*field));
+        return;
+    }
     route->second(request, response);
 }
 

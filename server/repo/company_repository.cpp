@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 CompanyRepository::CompanyRepository(QSqlDatabase db)
     : m_db(std::move(db))
 {
@@ -34,12 +36,20 @@ qint64 CompanyRepository::create(const QString &dataId, const QString &name, con
     return id;
 }
 
-std::optional<qint64> CompanyRepository::siteId(qint64 companyId, int siteNo) const
+std::optional<qint64> CompanyRepository::siteId(qint64 companyId, qint64 siteNo) const
 {
+    if (siteNo < 1 || siteNo > std::numeric_limits<int>::max())
+        return std::nullopt;
     const qint64 id = sql::scalarInt(m_db, QStringLiteral("SELECT id FROM sites WHERE company_id = ? AND site_no = ?"), {companyId, siteNo}, 0);
     if (id == 0)
         return std::nullopt;
     return id;
+}
+
+void CompanyRepository::lockForUpdate(qint64 companyId) const
+{
+    if (m_db.driverName() == QLatin1String("QPSQL"))
+        sql::exec(m_db, QStringLiteral("SELECT id FROM companies WHERE id = ? FOR NO KEY UPDATE"), {companyId}).finish();
 }
 
 qint64 CompanyRepository::addSite(qint64 companyId, int siteNo, const QString &name, const QString &location) const

@@ -29,3 +29,9 @@ qint64 DeploymentRepository::insert(qint64 companyId, const NewDeployment &d) co
         {companyId, d.labourId, d.clientId, d.siteId, d.startDate, sql::round3(d.agreedHourlyRate),
          sql::round3(d.agreedOtRate), d.shiftType, d.notes, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
 }
+
+bool DeploymentRepository::hasActive(qint64 companyId, qint64 labourId) const
+{
+    return sql::scalarInt(m_db, QStringLiteral("SELECT COUNT(*) FROM deployments WHERE company_id = ? AND labour_id = ? AND status = 'Active'"),
+                          {companyId, labourId}) > 0;
+}

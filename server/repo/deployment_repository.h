@@ -23,6 +23,8 @@ public:
     // Newest first, with the worker's name, badge and trade and the client's name.
     QJsonArray list(qint64 companyId) const;
     qint64 insert(qint64 companyId, const NewDeployment &deployment) const;
+    // Whether the worker has a deployment that is still active.
+    bool hasActive(qint64 companyId, qint64 labourId) const;
 
 private:
     QSqlDatabase m_db;

@@ -53,14 +53,21 @@ QJsonArray LedgerRepository::journal(qint64 companyId) const
 qint64 LedgerRepository::post(qint64 companyId, const QString &date, const QString &voucherNo, const QString &description,
                               const std::vector<LedgerLine> &lines) const
 {
+    // Every comparison is written so that NaN fails it: an entry with a
+    // non-finite amount never balances.
     double debits = 0, credits = 0;
     for (const LedgerLine &line : lines) {
-        if (line.debit < 0 || line.credit < 0 || (line.debit > 0) == (line.credit > 0))
+        const double debit = sql::round3(line.debit);
+        const double credit = sql::round3(line.credit);
+        if (!std::isfinite(debit) || !std::isfinite(credit))
+            throw ApiError(400, QStringLiteral("journal amounts must be finite numbers"));
+        if (!(debit >= 0 && credit >= 0) || (debit > 0) == (credit > 0))
             throw ApiError(400, QStringLiteral("each journal line needs either a debit or a credit"));
-        debits += line.debit;
-        credits += line.credit;
+        debits += debit;
+        credits += credit;
     }
-    if (lines.size() < 2 || std::fabs(sql::round3(debits) - sql::round3(credits)) > 0.0005)
+    if (lines.size() < 2 || !std::isfinite(debits) || !std::isfinite(credits)
+        || !(std::fabs(sql::round3(debits) - sql::round3(credits)) <= 0.0005))
         throw ApiError(400, QStringLiteral("journal entry does not balance"));
 
     const qint64 entry = sql::insert(m_db, QStringLiteral(

@@ -13,9 +13,17 @@ FieldSpec text(const char *key, const char *fallback = "")
 {
     return {QString::fromLatin1(key), FieldSpec::Kind::Text, QJsonValue(QString::fromUtf8(fallback))};
 }
+FieldSpec date(const char *key)
+{
+    return {QString::fromLatin1(key), FieldSpec::Kind::Date, QJsonValue(QString())};
+}
 FieldSpec real(const char *key, double fallback)
 {
     return {QString::fromLatin1(key), FieldSpec::Kind::Real, QJsonValue(fallback)};
+}
+FieldSpec balance(const char *key)
+{
+    return {QString::fromLatin1(key), FieldSpec::Kind::Real, QJsonValue(0.0), true};
 }
 } // namespace
 
@@ -25,7 +33,7 @@ const RecordSchema &clientSchema()
         QStringLiteral("clients"), QStringLiteral("client"), QStringLiteral("company_name"),
         {text("company_name"), text("client_code"), text("contact_person"), text("email"), text("phone"),
          text("cr_tax_number"), text("address"), text("city", "Muscat"), text("payment_terms", "Net 30"),
-         real("credit_limit", 10000), real("balance_due", 0), text("status", "Active")}};
+         real("credit_limit", 10000), balance("balance_due"), text("status", "Active")}};
     return schema;
 }
 
@@ -36,7 +44,7 @@ const RecordSchema &labourSchema()
         {text("badge_no"), text("first_name"), text("last_name"), text("nationality"),
          text("trade_name", "General Helper"), text("skill_level", "Skilled"), text("mobile"), text("passport_no"),
          text("passport_expiry"), text("national_id"), text("id_expiry"), text("visa_status", "Valid"),
-         text("visa_expiry"), real("hourly_cost_rate", 1.5), real("hourly_billing_rate", 3.0),
+         date("visa_expiry"), real("hourly_cost_rate", 1.5), real("hourly_billing_rate", 3.0),
          text("camp_location", "Main Camp"), text("status", "Available"), text("notes")}};
     return schema;
 }

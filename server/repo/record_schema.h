@@ -9,10 +9,13 @@
 // client writes them. Column names here are the JSON keys and the SQL columns;
 // they are constants of the program, never taken from a request.
 struct FieldSpec {
-    enum class Kind { Text, Real };
+    // Date: a text that is empty or a date written YYYY-MM-DD (the server
+    // computes with it). Real: an amount or rate.
+    enum class Kind { Text, Date, Real };
     QString key;
     Kind kind;
-    QJsonValue fallback; // value stored when a new record leaves the field out
+    QJsonValue fallback;      // value stored when a new record leaves the field out
+    bool serverOwned = false; // kept by the server (a balance): saves never write it
 };
 
 struct RecordSchema {

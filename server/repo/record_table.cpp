@@ -36,8 +36,27 @@ QByteArray RecordTable::listText(qint64 companyId, bool newestFirst) const
 
 std::optional<QJsonObject> RecordTable::find(qint64 companyId, qint64 id) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? AND id = ?")
-                                          .arg(columns(), m_schema.table),
+    return findRow(companyId, id, false);
+}
+
+std::optional<QJsonObject> RecordTable::findLocked(qint64 companyId, qint64 id) const
+{
+    return findRow(companyId, id, true);
+}
+
+bool RecordTable::taken(qint64 companyId, const QString &key, const QString &value, qint64 exceptId) const
+{
+    Q_ASSERT(m_schema.field(key)); // a column name of the program's own, never of a request
+    return sql::scalarInt(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE company_id = ? AND %2 = ? AND id <> ?")
+                                    .arg(m_schema.table, key),
+                          {companyId, value, exceptId}) > 0;
+}
+
+std::optional<QJsonObject> RecordTable::findRow(qint64 companyId, qint64 id, bool lock) const
+{
+    const bool rowLocks = lock && m_db.driverName() == QLatin1String("QPSQL");
+    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? AND id = ?%3")
+                                          .arg(columns(), m_schema.table, rowLocks ? QStringLiteral(" FOR UPDATE") : QString()),
                                 {companyId, id});
     if (!query.next())
         return std::nullopt;
@@ -78,9 +97,13 @@ void RecordTable::update(qint64 companyId, qint64 id, const QJsonObject &values)
     QStringList sets;
     QVariantList binds;
     for (const FieldSpec &spec : m_schema.fields) {
+        if (!values.contains(spec.key))
+            continue;
         sets << spec.key + QStringLiteral(" = ?");
         binds << bindable(spec, values.value(spec.key));
     }
+    if (sets.isEmpty())
+        return;
     binds << companyId << id;
     sql::exec(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE company_id = ? AND id = ?")
                         .arg(m_schema.table, sets.join(QStringLiteral(", "))),

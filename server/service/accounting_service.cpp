@@ -135,9 +135,7 @@ QJsonObject AccountingService::postReceipt(const QString &dataId, const JsonInpu
     body.integer(QStringLiteral("client_id"), 0); // sent by the client, but the name decides
     NewReceipt receipt;
     receipt.clientName = body.requiredText(QStringLiteral("client_name"));
-    receipt.amount = sql::round3(body.number(QStringLiteral("amount"), 0));
-    if (receipt.amount <= 0)
-        throw ApiError(400, QStringLiteral("field \"amount\" must be greater than 0"));
+    receipt.amount = body.amount(QStringLiteral("amount"), 0, true);
     receipt.paymentMethod = body.text(QStringLiteral("payment_method"), QStringLiteral("Bank Transfer")).trimmed();
     receipt.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
     receipt.notes = body.text(QStringLiteral("notes")).trimmed();
@@ -163,9 +161,7 @@ QJsonObject AccountingService::postExpense(const QString &dataId, const JsonInpu
         throw ApiError(400, QStringLiteral("unknown expense category; expected one of: %1")
                                 .arg(ChartOfAccounts::expenseCategories().join(QStringLiteral(", "))));
     expense.description = body.text(QStringLiteral("description")).trimmed();
-    expense.amount = sql::round3(body.number(QStringLiteral("amount"), 0));
-    if (expense.amount <= 0)
-        throw ApiError(400, QStringLiteral("field \"amount\" must be greater than 0"));
+    expense.amount = body.amount(QStringLiteral("amount"), 0, true);
     expense.paymentMethod = body.text(QStringLiteral("payment_method"), QStringLiteral("Bank Transfer")).trimmed();
     expense.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
 

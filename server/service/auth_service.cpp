@@ -3,6 +3,7 @@
 #include "repo/company_repository.h"
 #include "repo/user_repository.h"
 #include "service/api_error.h"
+#include "service/email_address.h"
 #include "storage/database.h"
 #include "storage/storage_error.h"
 #include "storage/transaction.h"
@@ -120,7 +121,7 @@ QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscod
     const QString mobile = body.text(QStringLiteral("mobile")).trimmed();
     if (password.trimmed().isEmpty())
         throw ApiError(400, QStringLiteral("field \"password\" must not be empty"));
-    if (!email.contains(QLatin1Char('@')) || email.contains(QLatin1Char(' ')))
+    if (!isPlausibleEmail(email))
         throw ApiError(400, QStringLiteral("field \"emailid\" is not an e-mail address"));
 
     QSqlDatabase db = m_database.connection();

@@ -44,13 +44,9 @@ QJsonObject CrmService::createQuotation(const QString &dataId, const JsonInput &
     quotation.headcount = body.integer(QStringLiteral("headcount_requested"), 10);
     if (quotation.headcount < 1 || quotation.headcount > 100000)
         throw ApiError(400, QStringLiteral("field \"headcount_requested\" must be between 1 and 100000"));
-    quotation.offeredHourlyRate = body.number(QStringLiteral("offered_hourly_rate"), 3.5);
-    if (quotation.offeredHourlyRate < 0)
-        throw ApiError(400, QStringLiteral("field \"offered_hourly_rate\" must not be negative"));
-    quotation.estimatedContractValue = body.number(QStringLiteral("estimated_contract_value"),
+    quotation.offeredHourlyRate = body.amount(QStringLiteral("offered_hourly_rate"), 3.5);
+    quotation.estimatedContractValue = body.amount(QStringLiteral("estimated_contract_value"),
                                                    estimatedValue(quotation.headcount, quotation.offeredHourlyRate));
-    if (quotation.estimatedContractValue < 0)
-        throw ApiError(400, QStringLiteral("field \"estimated_contract_value\" must not be negative"));
     quotation.salespersonName = body.text(QStringLiteral("salesperson_name")).trimmed();
 
     Transaction tx(db, m_database.dialect());

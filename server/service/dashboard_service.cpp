@@ -5,6 +5,7 @@
 #include "repo/record_table.h"
 #include "repo/timesheet_repository.h"
 #include "service/company_lookup.h"
+#include "service/iso_date.h"
 #include "service/pay_period.h"
 #include "service/payroll_service.h"
 #include "storage/database.h"
@@ -44,17 +45,29 @@ QJsonObject DashboardService::summary(const QString &dataId)
     const double billing = sql::round3(TimesheetRepository(db).billingBetween(company.id, month.from(), month.to()));
     const double wages = PayrollService::total(PayrollService(m_database).run(company.id, month));
 
-    const QDate today = QDate::currentDate();
+    // Visas that expire within the window, and every visa date that cannot be
+    // read (a value stored before dates were checked): an unreadable date is
+    // an alert of its own, never silently dropped. The query narrows the rows
+    // to those two kinds; the exact date check is IsoDate's.
+    const QDate limit = QDate::currentDate().addDays(visaWindowDays);
+    const QString shaped = m_database.dialect() == Dialect::Postgres
+                               ? QStringLiteral("visa_expiry ~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|1[0-9]|2[0-8])$'")
+                               : QStringLiteral("(visa_expiry GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-2][0-9]' "
+                                                "AND SUBSTR(visa_expiry, 6, 2) BETWEEN '01' AND '12' "
+                                                "AND SUBSTR(visa_expiry, 9, 2) BETWEEN '01' AND '28')");
     QJsonArray expiring;
     {
         QSqlQuery query = sql::exec(db, QStringLiteral(
             "SELECT badge_no, first_name, last_name, trade_name, visa_expiry, status FROM labours "
-            "WHERE company_id = ? AND visa_expiry <> '' AND visa_expiry <= ? ORDER BY visa_expiry, id"),
-            {company.id, today.addDays(visaWindowDays).toString(Qt::ISODate)});
+            "WHERE company_id = ? AND visa_expiry <> '' AND (visa_expiry <= ? OR NOT %1) ORDER BY visa_expiry, id").arg(shaped),
+            {company.id, limit.toString(Qt::ISODate)});
         while (query.next()) {
-            if (!QDate::fromString(query.value(4).toString().left(10), Qt::ISODate).isValid())
+            const QDate expiry = IsoDate::parse(query.value(4).toString());
+            if (expiry.isValid() && expiry > limit)
                 continue;
-            expiring.append(sql::row(query));
+            QJsonObject alert = sql::row(query);
+            alert.insert(QStringLiteral("visa_date_unreadable"), !expiry.isValid());
+            expiring.append(alert);
         }
     }
     const int rate = total > 0 ? int(std::round(double(deployed) * 100.0 / double(total))) : 0;

@@ -6,6 +6,7 @@
 #include "repo/record_table.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
+#include "service/iso_date.h"
 #include "storage/database.h"
 #include "storage/sql.h"
 #include "storage/transaction.h"
@@ -33,22 +34,26 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     const qint64 clientId = body.integer(QStringLiteral("client_id"), 0);
     const qint64 siteNo = body.integer(QStringLiteral("site_id"), 1);
     const QString start = body.text(QStringLiteral("start_date"), QDate::currentDate().toString(Qt::ISODate)).trimmed();
-    if (!QDate::fromString(start, Qt::ISODate).isValid() || start.size() != 10)
-        throw ApiError(400, QStringLiteral("field \"start_date\" must be a date written YYYY-MM-DD"));
+    IsoDate::require(QStringLiteral("start_date"), start);
     const QString shift = body.text(QStringLiteral("shift_type"), QStringLiteral("Day Shift")).trimmed();
     const QString notes = body.text(QStringLiteral("notes")).trimmed();
 
     Transaction tx(db, m_database.dialect());
     RecordTable workers(db, labourSchema());
-    const auto worker = workers.find(company.id, labourId);
+    // The worker's row stays locked until the end: of concurrent mobilisations
+    // of one worker, the first deploys and the others find it deployed.
+    const auto worker = workers.findLocked(company.id, labourId);
     if (!worker)
         throw ApiError(404, QStringLiteral("worker %1 not found").arg(labourId));
     if (!RecordTable(db, clientSchema()).find(company.id, clientId))
         throw ApiError(404, QStringLiteral("client %1 not found").arg(clientId));
-    const auto site = CompanyRepository(db).siteId(company.id, int(siteNo));
+    const auto site = CompanyRepository(db).siteId(company.id, siteNo);
     if (!site)
         throw ApiError(404, QStringLiteral("site %1 not found").arg(siteNo));
-    if (worker->value(QStringLiteral("status")).toString() == QLatin1String("Deployed"))
+    // The status text is the register's; an active deployment is the server's
+    // own record, whatever a later save of the register wrote.
+    if (worker->value(QStringLiteral("status")).toString() == QLatin1String("Deployed")
+        || DeploymentRepository(db).hasActive(company.id, labourId))
         throw ApiError(409, QStringLiteral("worker %1 is already deployed").arg(labourId));
 
     NewDeployment deployment;
@@ -56,11 +61,9 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     deployment.clientId = clientId;
     deployment.siteId = *site;
     deployment.startDate = start;
-    deployment.agreedHourlyRate = body.number(QStringLiteral("agreed_hourly_rate"),
+    deployment.agreedHourlyRate = body.amount(QStringLiteral("agreed_hourly_rate"),
                                               worker->value(QStringLiteral("hourly_billing_rate")).toDouble());
-    deployment.agreedOtRate = body.number(QStringLiteral("agreed_ot_rate"), deployment.agreedHourlyRate * 1.25);
-    if (deployment.agreedHourlyRate < 0 || deployment.agreedOtRate < 0)
-        throw ApiError(400, QStringLiteral("agreed rates must not be negative"));
+    deployment.agreedOtRate = body.amount(QStringLiteral("agreed_ot_rate"), deployment.agreedHourlyRate * 1.25);
     deployment.shiftType = shift.isEmpty() ? QStringLiteral("Day Shift") : shift;
     deployment.notes = notes;
     const qint64 id = DeploymentRepository(db).insert(company.id, deployment);

@@ -1,6 +1,7 @@
 #include "service/json_input.h"
 
 #include "service/api_error.h"
+#include "storage/sql.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -36,7 +37,9 @@ QString JsonInput::text(const QString &key, const QString &fallback) const
         return fallback;
     if (!value.isString())
         throw ApiError(400, QStringLiteral("field \"%1\" must be a text").arg(key));
-    return value.toString();
+    const QString text = value.toString();
+    requireNoNul(QStringLiteral("field \"%1\"").arg(key), text);
+    return text;
 }
 
 QString JsonInput::requiredText(const QString &key) const
@@ -68,4 +71,26 @@ qint64 JsonInput::integer(const QString &key, qint64 fallback) const
     if (!value.isDouble() || !std::isfinite(number) || std::floor(number) != number || std::fabs(number) > 9e15)
         throw ApiError(400, QStringLiteral("field \"%1\" must be a whole number").arg(key));
     return qint64(number);
+}
+
+double JsonInput::amount(const QString &key, double fallback, bool positive) const
+{
+    return checkedAmount(key, number(key, fallback), positive);
+}
+
+double JsonInput::checkedAmount(const QString &key, double value, bool positive)
+{
+    const double rounded = sql::round3(value);
+    const bool inRange = std::isfinite(rounded) && (positive ? rounded > 0 : rounded >= 0) && rounded <= maxAmount;
+    if (!inRange)
+        throw ApiError(400, QStringLiteral("field \"%1\" must be a number %2 and at most %3")
+                                .arg(key, positive ? QStringLiteral("greater than 0") : QStringLiteral("not below 0"))
+                                .arg(qint64(maxAmount)));
+    return rounded;
+}
+
+void JsonInput::requireNoNul(const QString &field, const QString &text)
+{
+    if (text.contains(QChar(u'\0')))
+        throw ApiError(400, QStringLiteral("%1 must not contain the character U+0000").arg(field));
 }

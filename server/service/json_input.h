@@ -15,8 +15,19 @@ public:
     QString text(const QString &key, const QString &fallback = {}) const;
     QString requiredText(const QString &key) const; // present and not blank
     double number(const QString &key, double fallback) const;
+    // A money amount or rate: the number rounded to the baisa, which must be
+    // finite, not negative (above 0 when positive) and at most maxAmount.
+    double amount(const QString &key, double fallback, bool positive = false) const;
     qint64 integer(const QString &key, qint64 fallback) const;
     const QJsonObject &object() const { return m_object; }
+
+    // The largest amount or rate the server stores.
+    static constexpr double maxAmount = 1e9;
+    // The same rule for a value the server computed from a field.
+    static double checkedAmount(const QString &key, double value, bool positive = false);
+    // Throws ApiError 400 naming the field when the text holds U+0000, which
+    // no text column can store.
+    static void requireNoNul(const QString &field, const QString &text);
 
 private:
     QJsonObject m_object;

@@ -1,6 +1,7 @@
 #include "service/pay_period.h"
 
 #include "service/api_error.h"
+#include "service/iso_date.h"
 
 PayPeriod PayPeriod::month(const QString &month)
 {
@@ -9,8 +10,8 @@ PayPeriod PayPeriod::month(const QString &month)
         const QDate today = QDate::currentDate();
         first = QDate(today.year(), today.month(), 1);
     } else {
-        first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
-        if (!first.isValid() || month.size() != 7)
+        first = IsoDate::parseMonth(month);
+        if (!first.isValid())
             throw ApiError(400, QStringLiteral("month must be written YYYY-MM"));
     }
     return PayPeriod{first, first.addMonths(1).addDays(-1)};

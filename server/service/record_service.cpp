@@ -1,11 +1,19 @@
 #include "service/record_service.h"
 
+#include "repo/company_repository.h"
 #include "repo/record_table.h"
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
+#include "service/iso_date.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
+
+namespace {
+
+const QString codeKey = QStringLiteral("client_code");
+
+} // namespace
 
 RecordService::RecordService(Database &database, const RecordSchema &schema)
     : m_database(database)
@@ -20,37 +28,83 @@ QByteArray RecordService::list(const QString &dataId, bool newestFirst)
     return RecordTable(db, m_schema).listText(company.id, newestFirst);
 }
 
-// Every schema field: the body's value when it gives one (of the right kind),
-// else the base record's value (the stored record, or the defaults).
-QJsonObject RecordService::complete(const JsonInput &body, const QJsonObject &base) const
+// The schema fields the body gives (a missing or null field is not given),
+// each checked for its kind. Fields the server keeps are never taken.
+QJsonObject RecordService::sentValues(const JsonInput &body) const
 {
     QJsonObject values;
     for (const FieldSpec &spec : m_schema.fields) {
-        const QJsonValue fallback = base.contains(spec.key) ? base.value(spec.key) : spec.fallback;
-        if (spec.kind == FieldSpec::Kind::Real) {
-            const double value = body.number(spec.key, fallback.toDouble());
-            values.insert(spec.key, value);
-        } else {
-            values.insert(spec.key, body.text(spec.key, fallback.toString()).trimmed());
+        if (spec.serverOwned || !body.has(spec.key))
+            continue;
+        switch (spec.kind) {
+        case FieldSpec::Kind::Real:
+            values.insert(spec.key, body.amount(spec.key, 0));
+            break;
+        case FieldSpec::Kind::Date: {
+            const QString text = body.text(spec.key).trimmed();
+            if (!text.isEmpty())
+                IsoDate::require(spec.key, text);
+            values.insert(spec.key, text);
+            break;
+        }
+        case FieldSpec::Kind::Text:
+            values.insert(spec.key, body.text(spec.key).trimmed());
+            break;
         }
     }
-    if (values.value(m_schema.requiredText).toString().isEmpty())
-        throw ApiError(400, QStringLiteral("field \"%1\" is required").arg(m_schema.requiredText));
     return values;
+}
+
+void RecordService::requireName(const QJsonObject &record) const
+{
+    if (record.value(m_schema.requiredText).toString().isEmpty())
+        throw ApiError(400, QStringLiteral("field \"%1\" is required").arg(m_schema.requiredText));
+}
+
+bool RecordService::hasCodes() const
+{
+    return m_schema.field(codeKey) != nullptr;
+}
+
+// A client code that no other client of the company holds: the next number of
+// the company's sequence, past the codes given by hand.
+QString RecordService::newCode(const QSqlDatabase &db, qint64 companyId) const
+{
+    RecordTable table(db, m_schema);
+    SequenceRepository sequence(db);
+    const qint64 first = table.count(companyId) + 1;
+    for (;;) {
+        const qint64 number = sequence.next(companyId, codeKey, first);
+        const QString code = QStringLiteral("CL-%1").arg(number, 3, 10, QLatin1Char('0'));
+        if (!table.taken(companyId, codeKey, code))
+            return code;
+    }
+}
+
+void RecordService::requireFreeCode(const QSqlDatabase &db, qint64 companyId, const QString &code, qint64 id) const
+{
+    if (RecordTable(db, m_schema).taken(companyId, codeKey, code, id))
+        throw ApiError(409, QStringLiteral("another client already has the code \"%1\"").arg(code));
 }
 
 qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
 {
     QSqlDatabase db = m_database.connection();
-    const QJsonObject full = complete(JsonInput(values), QJsonObject());
+    const QJsonObject sent = sentValues(JsonInput(values));
+    QJsonObject record;
+    for (const FieldSpec &spec : m_schema.fields)
+        record.insert(spec.key, sent.contains(spec.key) ? sent.value(spec.key) : spec.fallback);
+    requireName(record);
     Transaction tx(db, m_database.dialect());
-    QJsonObject stored = full;
-    if (m_schema.table == QLatin1String("clients") && stored.value(QStringLiteral("client_code")).toString().isEmpty()) {
-        const qint64 first = RecordTable(db, m_schema).count(companyId) + 1;
-        const qint64 number = SequenceRepository(db).next(companyId, QStringLiteral("client_code"), first);
-        stored.insert(QStringLiteral("client_code"), QStringLiteral("CL-%1").arg(number, 3, 10, QLatin1Char('0')));
+    if (hasCodes()) {
+        CompanyRepository(db).lockForUpdate(companyId);
+        const QString code = record.value(codeKey).toString();
+        if (code.isEmpty())
+            record.insert(codeKey, newCode(db, companyId));
+        else
+            requireFreeCode(db, companyId, code, 0);
     }
-    const qint64 id = RecordTable(db, m_schema).insert(companyId, stored);
+    const qint64 id = RecordTable(db, m_schema).insert(companyId, record);
     tx.commit();
     return id;
 }
@@ -66,10 +120,28 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
         const qint64 created = create(company.id, body.object());
         return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), created}};
     }
+
+    // Only what the body sends changes; the stored record is read and written
+    // in one transaction, so that a concurrent save of other fields stays.
+    QJsonObject changes = sentValues(body);
+    Transaction tx(db, m_database.dialect());
+    if (hasCodes())
+        CompanyRepository(db).lockForUpdate(company.id);
     RecordTable table(db, m_schema);
-    const auto existing = table.find(company.id, id);
+    const auto existing = table.findLocked(company.id, id);
     if (!existing)
         throw ApiError(404, QStringLiteral("%1 %2 not found").arg(m_schema.noun).arg(id));
-    table.update(company.id, id, complete(body, *existing));
+    if (changes.contains(m_schema.requiredText))
+        requireName(changes);
+    if (hasCodes() && changes.contains(codeKey)) {
+        const QString code = changes.value(codeKey).toString();
+        const QString stored = existing->value(codeKey).toString();
+        if (code.isEmpty())
+            changes.insert(codeKey, stored.isEmpty() ? newCode(db, company.id) : stored); // a code is never blanked
+        else if (code != stored)
+            requireFreeCode(db, company.id, code, id);
+    }
+    table.update(company.id, id, changes);
+    tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
 }

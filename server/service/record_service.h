@@ -5,12 +5,16 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QString>
 
 class Database;
 
 // The registers the client edits (clients, workers): list, create for id 0,
-// update for a known id. REST saves and gateway inserts both come through here.
+// update for a known id (of the fields the save sends; a client's balance is
+// the server's and never taken from a save). Client codes are unique per
+// company: a new client without one gets the next free "CL-nnn", and a save
+// never blanks one. REST saves and gateway inserts both come through here.
 class RecordService {
 public:
     RecordService(Database &database, const RecordSchema &schema);
@@ -24,7 +28,11 @@ public:
     qint64 create(qint64 companyId, const QJsonObject &values);
 
 private:
-    QJsonObject complete(const JsonInput &body, const QJsonObject &base) const;
+    QJsonObject sentValues(const JsonInput &body) const;
+    void requireName(const QJsonObject &record) const;
+    bool hasCodes() const;
+    QString newCode(const QSqlDatabase &db, qint64 companyId) const;
+    void requireFreeCode(const QSqlDatabase &db, qint64 companyId, const QString &code, qint64 id) const;
 
     Database &m_database;
     const RecordSchema &m_schema;

@@ -10,6 +10,18 @@
 
 namespace sql {
 
+namespace {
+
+// The database's error code only: its text can quote the statement and the
+// values bound to it (a PostgreSQL error shows the statement around the fault).
+StorageError failure(const char *what, const QSqlQuery &query)
+{
+    const QString code = query.lastError().nativeErrorCode();
+    return StorageError(std::string(what) + " (database error code " + (code.isEmpty() ? std::string("unknown") : code.toStdString()) + ")");
+}
+
+} // namespace
+
 QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
@@ -18,11 +30,11 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
         // Constant text without values (transaction control, schema steps, which
         // PostgreSQL cannot prepare).
         if (!query.exec(statement))
-            throw StorageError(("statement failed: " + query.lastError().text()).toStdString());
+            throw failure("statement failed", query);
         return query;
     }
     if (!query.prepare(statement))
-        throw StorageError(("cannot prepare statement: " + query.lastError().text()).toStdString());
+        throw failure("cannot prepare statement", query);
     for (const QVariant &value : values) {
         // A null QString would be bound as SQL NULL; texts are never NULL here.
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
@@ -31,7 +43,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantL
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw StorageError(("statement failed: " + query.lastError().text()).toStdString());
+        throw failure("statement failed", query);
     return query;
 }
 
@@ -141,6 +153,10 @@ QByteArray rowsText(QSqlQuery &query)
 double round3(double value)
 {
     // Half away from zero, after removing binary noise such as 0.1 + 0.2.
+    // Beyond 1e12 a double has no baisa left to round (and scaling could
+    // overflow to infinity): such values stay as they are.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e12)
+        return value;
     const double scaled = value * 1000.0;
     const double nudged = std::round(scaled * 1e6) / 1e6;
     return std::round(nudged) / 1000.0;

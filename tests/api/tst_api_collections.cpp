@@ -67,7 +67,7 @@ private slots:
     void restListInServerOrder()
     {
         m_server->on("/api/clients", Response::json(kRestClients));
-        const QList<Client> clients = QCoro::waitFor(ApiService::getClients());
+        const QList<Client> clients = QCoro::waitFor(ApiService::getClients()).value;
         QCOMPARE(names(clients), QStringList({"Alpha", "Beta"}));
         QCOMPARE(clients.at(1).credit_limit, 2500.0);
         QCOMPARE(m_server->requests().size(), 1);
@@ -95,8 +95,8 @@ private slots:
         m_server->on("/api/labours", rest);
         m_server->on(kGateway, Response::json(kGatewayClients));
 
-        QCOMPARE(names(QCoro::waitFor(ApiService::getClients())), QStringList({"Newest", "Older"}));
-        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours());
+        QCOMPARE(names(QCoro::waitFor(ApiService::getClients()).value), QStringList({"Newest", "Older"}));
+        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours()).value;
         QCOMPARE(workers.size(), 2);
         QCOMPARE(workers.first().id, 9);
 
@@ -110,7 +110,7 @@ private slots:
     {
         m_server->on("/api/labours", Response::json("{}", 500));
         m_server->on(kGateway, Response::json("[1, 2]"));
-        QCOMPARE(QCoro::waitFor(ApiService::getLabours()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getLabours()).value.size(), 0);
     }
 
     void restTimeOutFallsBack()
@@ -119,7 +119,7 @@ private slots:
         m_server->on(kGateway, Response::json(R"([{"id": 5, "first_name": "Late"}])"));
         QElapsedTimer clock;
         clock.start();
-        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours());
+        const QList<Labour> workers = QCoro::waitFor(ApiService::getLabours()).value;
         QVERIFY2(clock.elapsed() >= 3900, "the REST read waits its 4 seconds");
         QCOMPARE(workers.size(), 1);
         QCOMPARE(workers.first().fullName(), QStringLiteral("Late"));
@@ -139,10 +139,10 @@ private slots:
         const QByteArray rows = R"([{"first_name": "Ali", "badge_no": "LB-1", "invoice_no": "INV-1"}, {"badge_no": "LB-2"}])";
         auto load = [&]() -> qsizetype {
             if (path == "/api/deployments")
-                return QCoro::waitFor(ApiService::getDeployments()).size();
+                return QCoro::waitFor(ApiService::getDeployments()).value.size();
             if (path == "/api/invoices")
-                return QCoro::waitFor(ApiService::getInvoices()).size();
-            return QCoro::waitFor(ApiService::getTimesheets()).size();
+                return QCoro::waitFor(ApiService::getInvoices()).value.size();
+            return QCoro::waitFor(ApiService::getTimesheets()).value.size();
         };
         m_server->on(kGateway, Response::json(rows));
 
@@ -161,7 +161,7 @@ private slots:
     {
         m_server->on("/api/deployments", Response::json(
             R"([{"first_name": "Ali", "last_name": null, "client_name": "Alpha", "agreed_hourly_rate": "4.25", "labour_id": 3}])"));
-        const QList<Deployment> list = QCoro::waitFor(ApiService::getDeployments());
+        const QList<Deployment> list = QCoro::waitFor(ApiService::getDeployments()).value;
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().worker_name, QStringLiteral("Ali"));
         QCOMPARE(list.first().client_name, QStringLiteral("Alpha"));
@@ -172,7 +172,7 @@ private slots:
     void saveSendsTheRecord()
     {
         m_server->on("/api/clients", Response::json(R"({"id": 15})"));
-        QVERIFY(QCoro::waitFor(ApiService::saveClient(hostileClient())));
+        QVERIFY(!QCoro::waitFor(ApiService::saveClient(hostileClient())).failed());
         QCOMPARE(m_server->requests().size(), 1);
         const auto request = m_server->requests().first();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -207,9 +207,9 @@ private slots:
         m_server->on("/api/clients", rest);
         m_server->on("/api/labours", rest);
         m_server->on(kInsert, insert);
-        QCOMPARE(QCoro::waitFor(ApiService::saveClient(hostileClient())), saved);
+        QCOMPARE(!QCoro::waitFor(ApiService::saveClient(hostileClient())).failed(), saved);
         QCOMPARE(m_server->requestsTo(kInsert).size(), inserts);
-        QCOMPARE(QCoro::waitFor(ApiService::saveLabour(Labour::fromJson({}))), saved);
+        QCOMPARE(!QCoro::waitFor(ApiService::saveLabour(Labour::fromJson({}))).failed(), saved);
         QCOMPARE(m_server->requestsTo(kInsert).size(), 2 * inserts);
     }
 
@@ -218,7 +218,7 @@ private slots:
         m_server->on("/api/clients", Response::dropMidReply());
         m_server->on(kInsert, Response::text(200, "text/html", "16"));
         const Client c = hostileClient();
-        QVERIFY(QCoro::waitFor(ApiService::saveClient(c)));
+        QVERIFY(!QCoro::waitFor(ApiService::saveClient(c)).failed());
         const QString sql = m_server->requestsTo(kInsert).first().formField("coder");
         QCOMPARE(sql, QStringLiteral("INSERT INTO `cmk2p9x7q4m1z8_clients` (company_name, client_code, contact_person, "
                                      "email, phone, cr_tax_number, address, city, payment_terms, credit_limit, "
@@ -236,7 +236,7 @@ private slots:
         const Labour l(77, "LB-77", "Ra'ed", "Al \"Hinai\"", "Oman", "Mason", "Skilled", "9", "P1", "2028-01-01",
                        "N1", "2027-01-01", "Valid", "2026-12-31", 1.75, 4, "Camp\\B", "Available",
                        QString("x") + QChar(0) + "y");
-        QVERIFY(QCoro::waitFor(ApiService::saveLabour(l)));
+        QVERIFY(!QCoro::waitFor(ApiService::saveLabour(l)).failed());
         const QString sql = m_server->requestsTo(kInsert).first().formField("coder");
         QVERIFY2(sql.startsWith("INSERT INTO `cmk2p9x7q4m1z8_labours` (badge_no, first_name, last_name, nationality, "
                                 "trade_name, skill_level, mobile, passport_no, passport_expiry, national_id, id_expiry, "
@@ -256,9 +256,9 @@ private slots:
         m_server->on(kInsert, Response::text(200, "text/html", "42"));
         Client c = hostileClient();
         c.credit_limit = qQNaN();
-        QVERIFY(!QCoro::waitFor(ApiService::saveClient(c)));
+        QVERIFY(QCoro::waitFor(ApiService::saveClient(c)).failed());
         global::dataId = QStringLiteral("cm` x");
-        QVERIFY(!QCoro::waitFor(ApiService::saveClient(hostileClient())));
+        QVERIFY(QCoro::waitFor(ApiService::saveClient(hostileClient())).failed());
         QCOMPARE(m_server->requestsTo(kInsert).size(), 0);
     }
 
@@ -268,10 +268,10 @@ private slots:
         delete m_server;
         m_server = nullptr;
         global::serverUrl = url;
-        QVERIFY(!QCoro::waitFor(ApiService::saveClient(hostileClient())));
-        QCOMPARE(QCoro::waitFor(ApiService::getClients()).size(), 0);
+        QVERIFY(QCoro::waitFor(ApiService::saveClient(hostileClient())).failed());
+        QCOMPARE(QCoro::waitFor(ApiService::getClients()).value.size(), 0);
 
-        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary());
+        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary()).value;
         QCOMPARE(summary.value("totalLabours"), QVariant(12));
         QCOMPARE(summary.value("deployedLabours"), QVariant(8));
         QCOMPARE(summary.value("availableLabours"), QVariant(3));
@@ -295,9 +295,9 @@ private slots:
     void dashboardRestObjectUnchanged()
     {
         m_server->on("/api/dashboard/summary", Response::json("{}"));
-        QCOMPARE(QCoro::waitFor(ApiService::getDashboardSummary()), QVariantMap());
+        QCOMPARE(QCoro::waitFor(ApiService::getDashboardSummary()).value, QVariantMap());
         m_server->on("/api/dashboard/summary", Response::json(R"({"totalLabours": 30, "netMargin": 1.5, "extra": "kept"})"));
-        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary());
+        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary()).value;
         QCOMPARE(summary.size(), 3);
         QCOMPARE(summary.value("totalLabours").toInt(), 30);
         QCOMPARE(summary.value("extra"), QVariant("kept"));
@@ -331,7 +331,7 @@ private slots:
         QFETCH(QList<int>, figures);
         m_server->on("/api/dashboard/summary", Response::json("[]"));
         m_server->on(kGateway, QList<Response>{Response::json(statusRows), Response::json(clientRows)});
-        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary());
+        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary()).value;
         QCOMPARE(summary.value("totalLabours").toInt(), figures[0]);
         QCOMPARE(summary.value("deployedLabours").toInt(), figures[1]);
         QCOMPARE(summary.value("availableLabours").toInt(), figures[2]);

@@ -124,14 +124,14 @@ private slots:
         if (ServerProcess::usesPostgres() && name.contains(QChar(0))) {
             // PostgreSQL text cannot hold NUL: the server refuses it and every
             // save path reports the failure.
-            QVERIFY(!QCoro::waitFor(ApiService::saveClient(client)));
-            QVERIFY(!QCoro::waitFor(ApiService::saveLabour(worker)));
+            QVERIFY(QCoro::waitFor(ApiService::saveClient(client)).failed());
+            QVERIFY(QCoro::waitFor(ApiService::saveLabour(worker)).failed());
             const QString id = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
             QVERIFY2(global::intParse(id) <= 0, qPrintable(id));
             return;
         }
-        QVERIFY(QCoro::waitFor(ApiService::saveClient(client)));
-        QVERIFY(QCoro::waitFor(ApiService::saveLabour(worker)));
+        QVERIFY(!QCoro::waitFor(ApiService::saveClient(client)).failed());
+        QVERIFY(!QCoro::waitFor(ApiService::saveLabour(worker)).failed());
 
         // The gateway insert (the path taken when the REST save gets no reply).
         const QString clientId = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
@@ -141,14 +141,14 @@ private slots:
 
         // REST reads: both copies, field for field.
         int clientCopies = 0;
-        for (const Client &c : QCoro::waitFor(ApiService::getClients()))
+        for (const Client &c : QCoro::waitFor(ApiService::getClients()).value)
             if (c.company_name == name) {
                 QCOMPARE(withoutId(c), client);
                 ++clientCopies;
             }
         QCOMPARE(clientCopies, 2);
         int workerCopies = 0;
-        for (const Labour &l : QCoro::waitFor(ApiService::getLabours()))
+        for (const Labour &l : QCoro::waitFor(ApiService::getLabours()).value)
             if (l.first_name == name) {
                 QCOMPARE(withoutId(l), worker);
                 ++workerCopies;
@@ -166,9 +166,9 @@ private slots:
 
     void otherLoads()
     {
-        QCOMPARE(QCoro::waitFor(ApiService::getDeployments()).size(), 0);
-        QCOMPARE(QCoro::waitFor(ApiService::getInvoices()).size(), 0);
-        QCOMPARE(QCoro::waitFor(ApiService::getTimesheets()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getDeployments()).value.size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getInvoices()).value.size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getTimesheets()).value.size(), 0);
     }
 
     void dashboardAndCounts()
@@ -183,7 +183,7 @@ private slots:
         for (const Row &row : byStatus)
             workers += global::intParse(row.value("c").toVariant());
 
-        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary());
+        const QVariantMap summary = QCoro::waitFor(ApiService::getDashboardSummary()).value;
         QCOMPARE(summary.value("totalClients").toInt(), clients);
         QCOMPARE(summary.value("totalLabours").toInt(), workers);
         QVERIFY(summary.contains("monthlyBilling"));
@@ -196,14 +196,14 @@ private slots:
         QVERIFY(!token.isEmpty());
         global::dataId = QStringLiteral("cmzzzzzzzzzzzz_");
         QSignalSpy ended(&global::sessionNotifier, &SessionNotifier::ended);
-        QCOMPARE(QCoro::waitFor(ApiService::getClients()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getClients()).value.size(), 0);
         // The session does not open that company: the server refuses it and
         // the session ends here, once.
         QCOMPARE(ended.count(), 1);
         QVERIFY(global::sessionToken.isEmpty());
         QVERIFY(global::dataId.isEmpty());
         QCOMPARE(global::userEmail, m_email);
-        QVERIFY(!QCoro::waitFor(ApiService::saveClient(sampleClient("Nobody"))));
+        QVERIFY(QCoro::waitFor(ApiService::saveClient(sampleClient("Nobody"))).failed());
         QCOMPARE(ended.count(), 1);
         global::dataId = dataId;
         global::sessionToken = token;

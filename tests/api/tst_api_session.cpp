@@ -142,7 +142,7 @@ private slots:
         m_server->on("/backend/getdata.php", Response::json(R"({"error": "sign in first"})", 401));
         m_server->on("/api/payroll", Response::json(R"({"error": "sign in first"})", 401));
         QSignalSpy ended(&global::sessionNotifier, &SessionNotifier::ended);
-        QCOMPARE(QCoro::waitFor(ApiService::getLabours()).size(), 0);
+        QCOMPARE(QCoro::waitFor(ApiService::getLabours()).value.size(), 0);
         QCOMPARE(ended.count(), 1);
         QVERIFY(global::sessionToken.isEmpty());
         QVERIFY(global::dataId.isEmpty());

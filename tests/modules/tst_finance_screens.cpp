@@ -167,6 +167,7 @@ void TestFinanceScreens::accountingFromServer()
         expected.append(QString::number(summary.value(key).toDouble(), 'f', 2) + " OMR");
     }
     QCOMPARE(stripValues(*screen), expected);
+    QVERIFY(screen->summaryStrip()->isVisible());
     QCOMPARE(screen->summaryStrip()->caption(6), "VAT Payable (5%)");
 
     const QJsonArray accounts = m_server->getJson("api/accounting/accounts?dataid=" + m_company.dataId).array();
@@ -320,6 +321,9 @@ void TestFinanceScreens::accountingRequestBodies()
     }
     confirmDialog(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(posts.count(), 1, kWaitMs);
+    // Refused: the dialog is back with what was typed.
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(field<QLineEdit>(dialog, amountLabel)->text(), amount);
 
     QList<ScriptableHttpServer::Request> sent;
     for (const auto &r : m_script.requestsTo(path)) {
@@ -345,9 +349,14 @@ void TestFinanceScreens::accountingPostWithoutReply()
     const int receipts = screen->model(AccountingScreen::ReceiptsTab)->rowCount();
 
     global::serverUrl = deadServerUrl();
-    confirmDialog(screen->_openRecordReceiptDialog());
+    FormDialog *dialog = screen->_openRecordReceiptDialog();
+    field<QLineEdit>(dialog, "Notes")->setText("kept when the post fails");
+    confirmDialog(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(posts.count(), 1, kWaitMs);
     QCOMPARE(posts.first().at(0).toBool(), false);
+    // The dialog is back with what was typed.
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(field<QLineEdit>(dialog, "Notes")->text(), "kept when the post fails");
     // No reload: the lists stay as they were, and the reason is shown.
     QTest::qWait(200);
     QCOMPARE(loads.count(), 1);

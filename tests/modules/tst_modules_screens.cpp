@@ -485,8 +485,9 @@ void TestModulesScreens::visaRadarBands()
 {
     auto *screen = new VisaRadarScreen;
     screen->setClock(fixedNow);
+    QVERIFY(screen->loading());
+    QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");  // during the first load
     auto window = host(screen);
-    QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -547,6 +548,11 @@ void TestModulesScreens::visaRadarEmpty()
     QCOMPARE(screen->tileText(VisaBand::Critical), "0 Labours");
     QCOMPARE(screen->tileText(VisaBand::Compliant), "0 Labours");
     QCOMPARE(radarRows(*screen), QStringList{QString::fromUtf8("\xE2\x9C\x93 Compliant Workforce")});
+    // The empty list says why it is empty.
+    MessageBar *bar = MessageBar::current(screen);
+    QVERIFY(bar);
+    QCOMPARE(bar->style(), MessageBar::Style::Error);
+    QVERIFY2(bar->text().startsWith("Workers could not be loaded: "), qPrintable(bar->text()));
 }
 
 void TestModulesScreens::dashboardFromServer()
@@ -554,9 +560,14 @@ void TestModulesScreens::dashboardFromServer()
     auto *screen = new DashboardScreen;
     auto window = host(screen, {1400, 900});
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    // The finance panel is navy in every theme, its heading white.
+    auto *financeHeading = screen->findChild<QLabel *>("financeHeading");
+    QVERIFY(financeHeading);
+    QCOMPARE(financeHeading->palette().color(QPalette::WindowText), QColor(Qt::white));
     // Seven workers of whom one is "Deployed" exactly, two clients.
     const QStringList values = labelTexts(screen, "kpiValue");
     QCOMPARE(values.value(0), "7 Labours");
+    QVERIFY(!MessageBar::current(screen));
     QCOMPARE(values.value(2), "2 Contracting Cos");
     QVERIFY(labelTexts(screen, "kpiCaption").contains("8 Active Project Sites"));
     QCOMPARE(screen->header()->subtitle(),
@@ -579,6 +590,11 @@ void TestModulesScreens::dashboardFallback()
                           "Action required < 60 days"}));
     QCOMPARE(labelTexts(screen, "financeAmount"),
              (QStringList{"12050.000 OMR", "3117.200 OMR", "8932.800 OMR", "12050.000 OMR"}));
+    // The fixed figures stand, and the message bar says why.
+    QVERIFY(MessageBar::current(screen));
+    QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
+    QVERIFY2(MessageBar::current(screen)->text().startsWith("Live figures could not be loaded: "),
+             qPrintable(MessageBar::current(screen)->text()));
     QVERIFY(screen->cardGrid()->columnCount() <= 2);
     QVERIFY(screen->alertList());
     QCOMPARE(screen->alerts()->rowCount(), 2);

@@ -23,6 +23,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using namespace modules_test;
 
@@ -94,6 +95,8 @@ private slots:
     void mobiliseProposedRates();
     void mobiliseSendsAndReloads();
     void mobiliseRefusedIsShown();
+    void loadFailuresAreShown_data();
+    void loadFailuresAreShown();
     void mobiliseWithEmptyBench();
 
     void timesheetsDemo();
@@ -157,7 +160,7 @@ void TestOperationsScreens::deploymentsTable()
 {
     auto *screen = new DeploymentsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(screen->header()->title(), "Manpower Allocation & Site Deployments");
     QCOMPARE(screen->header()->subtitle(), "2 workers currently deployed on active contractor sites • 3 on bench");
@@ -212,7 +215,7 @@ void TestOperationsScreens::mobiliseProposedRates()
 
     auto *screen = new DeploymentsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     FormDialog *dialog = screen->_openMobilizeDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), "Mobilize Worker to Client Site");
@@ -249,7 +252,7 @@ void TestOperationsScreens::mobiliseSendsAndReloads()
     useSession(m_server->baseUrl(), m_mobilise.dataId);
     auto *screen = new DeploymentsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QCOMPARE(screen->header()->subtitle(), "0 workers currently deployed on active contractor sites • 2 on bench");
     QCOMPARE(screen->model()->rowCount(), 0);
 
@@ -262,7 +265,7 @@ void TestOperationsScreens::mobiliseSendsAndReloads()
     QTest::keyClicks(field<QLineEdit>(dialog, "Contract Ref / Special Instructions"), "  PO-9 gate 2  ");
 
     QSignalSpy sent(screen, &DeploymentsScreen::mobilisationSent);
-    QSignalSpy loaded(screen, &DeploymentsScreen::loadFinished);
+    QSignalSpy loaded(screen, &ModulePage::loadFinished);
     dialog->confirmButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, kWaitMs);
     const auto body = sent.first().first().value<OrderedJsonObject>();
@@ -275,7 +278,7 @@ void TestOperationsScreens::mobiliseSendsAndReloads()
     QCOMPARE(body.value("notes").toString(), "PO-9 gate 2");
 
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);
-    QVERIFY(!screen->loading());
+    QVERIFY(!screen->isLoading());
     QCOMPARE(screen->header()->subtitle(), "1 workers currently deployed on active contractor sites • 1 on bench");
     QCOMPARE(screen->model()->rowCount(), 1);
     QCOMPARE(screen->model()->at(0).badge_no, "LB-602");
@@ -293,29 +296,72 @@ void TestOperationsScreens::mobiliseSendsAndReloads()
 void TestOperationsScreens::mobiliseRefusedIsShown()
 {
     // No client loaded: the placeholder client (id 1) is posted, which is not
-    // this company's, so the back end refuses; the reason shows and the table
-    // reloads unchanged.
+    // this company's, so the back end refuses. The reason shows, the dialog
+    // opens again as it was left, and the table reloads unchanged.
     useSession(m_server->baseUrl(), m_noClients.dataId);
     auto *screen = new DeploymentsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     FormDialog *dialog = screen->_openMobilizeDialog();
     QVERIFY(dialog);
     auto *clients = field<QComboBox>(dialog, "Hiring Client Contractor *");
     QCOMPARE(clients->count(), 0);
     QCOMPARE(clients->placeholderText(), "Default Client");
+    QTest::keyClicks(field<QLineEdit>(dialog, "Contract Ref / Special Instructions"), "PO-77");
 
     QSignalSpy sent(screen, &DeploymentsScreen::mobilisationSent);
-    QSignalSpy loaded(screen, &DeploymentsScreen::loadFinished);
+    QSignalSpy loaded(screen, &ModulePage::loadFinished);
     dialog->confirmButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);
     QCOMPARE(sent.first().first().value<OrderedJsonObject>().value("client_id").toInt(), 1);
     MessageBar *bar = MessageBar::current(screen);
     QVERIFY(bar);
     QCOMPARE(bar->style(), MessageBar::Style::Error);
-    QVERIFY2(bar->text().contains("404") || bar->text().contains("not found"), qPrintable(bar->text()));
+    QVERIFY2(bar->text().startsWith("The worker was not mobilised: ") && bar->text().contains("404"), qPrintable(bar->text()));
+    QVERIFY(dialog->isVisible());
+    QVERIFY2(dialog->failureText().contains("client 1 not found"), qPrintable(dialog->failureText()));
+    QCOMPARE(field<QLineEdit>(dialog, "Contract Ref / Special Instructions")->text(), "PO-77");
     QCOMPARE(screen->model()->rowCount(), 0);
     QCOMPARE(screen->bench().size(), 1);
+    dialog->cancelButton()->click();
+}
+
+void TestOperationsScreens::loadFailuresAreShown_data()
+{
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("deployments") << "deployments" << "Deployments could not be loaded: ";
+    QTest::newRow("timesheets") << "timesheets" << "Timesheets could not be loaded: ";
+    QTest::newRow("invoices") << "invoices" << "Invoices could not be loaded: ";
+    QTest::newRow("payroll") << "payroll" << "The payroll run could not be loaded: ";
+}
+
+void TestOperationsScreens::loadFailuresAreShown()
+{
+    // Nothing listens: every screen shows its empty table and says why.
+    QFETCH(QString, screenName);
+    QFETCH(QString, what);
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString deadUrl = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+    probe.close();
+    useSession(deadUrl, m_company.dataId);
+    ModulePage *screen = nullptr;
+    if (screenName == "deployments")
+        screen = new DeploymentsScreen;
+    else if (screenName == "timesheets")
+        screen = new TimesheetsScreen;
+    else if (screenName == "invoices")
+        screen = new InvoicesScreen;
+    else
+        screen = new PayrollScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+    MessageBar *bar = MessageBar::current(screen);
+    QVERIFY(bar);
+    QCOMPARE(bar->style(), MessageBar::Style::Error);
+    QVERIFY2(bar->text().startsWith(what), qPrintable(bar->text()));
+    QCOMPARE(screen->findChild<RecordTable *>()->model()->rowCount(), 0);
 }
 
 void TestOperationsScreens::mobiliseWithEmptyBench()
@@ -323,7 +369,7 @@ void TestOperationsScreens::mobiliseWithEmptyBench()
     useSession(m_server->baseUrl(), m_empty.dataId);
     auto *screen = new DeploymentsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QCOMPARE(screen->header()->subtitle(), "0 workers currently deployed on active contractor sites • 0 on bench");
     button(screen, "Mobilize Labour to Site")->click();
     QCOMPARE(messageText(screen), "No workers currently available on the camp bench.");
@@ -335,7 +381,7 @@ void TestOperationsScreens::timesheetsDemo()
     useSession(m_server->baseUrl(), "cmdemo_");
     auto *screen = new TimesheetsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     const QJsonArray entries = m_server->get("api/timesheets?dataid=cmdemo_").array();
@@ -368,7 +414,7 @@ void TestOperationsScreens::timesheetsButtons()
     useSession(m_server->baseUrl(), "cmdemo_");
     auto *screen = new TimesheetsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     const int rows = screen->model()->rowCount();
 
     button(screen, "Bulk Attendance Sign-off")->click();
@@ -389,7 +435,7 @@ void TestOperationsScreens::timesheetsButtons()
     // Letters in the hours change nothing: the entry is a demonstration, not sent.
     field<QLineEdit>(dialog, "Regular Hours (h)")->setText("abc");
     field<QLineEdit>(dialog, "Overtime Hours (h)")->clear();
-    QSignalSpy loaded(screen, &TimesheetsScreen::loadFinished);
+    QSignalSpy loaded(screen, &ModulePage::loadFinished);
     dialog->confirmButton()->click();
     QCOMPARE(messageText(screen), "✓ Timesheet entry logged and approved.");
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);
@@ -401,7 +447,7 @@ void TestOperationsScreens::timesheetsEmpty()
     useSession(m_server->baseUrl(), m_empty.dataId);
     auto *screen = new TimesheetsScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QCOMPARE(screen->model()->rowCount(), 0);
     QCOMPARE(screen->figureStrip()->value(0), "0.0 hrs");
     QCOMPARE(screen->figureStrip()->value(1), "0.0 hrs");
@@ -414,7 +460,7 @@ void TestOperationsScreens::invoicesDemo()
     useSession(m_server->baseUrl(), "cmdemo_");
     auto *screen = new InvoicesScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     const QJsonArray invoices = m_server->get("api/invoices?dataid=cmdemo_").array();
@@ -447,7 +493,7 @@ void TestOperationsScreens::invoicePreview()
     useSession(m_server->baseUrl(), "cmdemo_");
     auto *screen = new InvoicesScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QVERIFY(screen->model()->rowCount() > 0);
 
     emit screen->table()->actionClicked(0, InvoicesScreen::ActionsColumn);
@@ -480,7 +526,7 @@ void TestOperationsScreens::payrollDemo()
     useSession(m_server->baseUrl(), "cmdemo_");
     auto *screen = new PayrollScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     const QJsonArray rows = m_server->get("api/payroll?dataid=cmdemo_").array();
@@ -535,7 +581,7 @@ void TestOperationsScreens::payrollScripted()
     useSession(server.baseUrl(), "cmtest_");
     auto *screen = new PayrollScreen;
     auto window = host(screen);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
 
     QStringList shown;
     for (int row = 0; row < screen->model()->rowCount(); ++row)

@@ -32,7 +32,7 @@ void fill(RegistrationScreen *screen, const Fields &f)
 
 QString uniqueEmail()
 {
-    return QStringLiteral("owner-%1@newagency.example").arg(QRandomGenerator::global()->generate(), 0, 36);
+    return QStringLiteral("owner-%1@newagency.test").arg(QRandomGenerator::global()->generate(), 0, 36);
 }
 } // namespace
 

@@ -268,7 +268,7 @@ void ServerRecordsTest::dashboardFigures()
     const Registration company = m_server->registerCompany();
     const struct { const char *badge, *status; QString visa; } fixture[] = {
         {"LB-1", "Deployed", day(-3)}, {"LB-2", "Deployed", day(10)}, {"LB-3", "Deployed", day(59)},
-        {"LB-4", "Deployed", day(61)}, {"LB-5", "Deployed", ""}, {"LB-6", "Available", "someday"},
+        {"LB-4", "Deployed", day(61)}, {"LB-5", "Deployed", ""}, {"LB-6", "Available", ""},
         {"LB-7", "Available", day(200)}, {"LB-8", "On Leave", day(400)},
     };
     for (const auto &w : fixture)

@@ -130,7 +130,18 @@ void TstUiPieces::formDialogValidatesThenClosesBeforeConfirmed()
     QCOMPARE(confirmed.count(), 1);
     QVERIFY(!visibleAtConfirm);
     QCOMPARE(readAtConfirm, QStringLiteral("Gulf Build LLC"));
-    QTRY_VERIFY(!dlg); // deletes itself once closed
+    // Kept, with what was typed, until the screen settles the save: a failed
+    // one opens it again as it was, showing why; a completed one deletes it.
+    QVERIFY(dlg);
+    dlg->finishSave(false, QStringLiteral("The server answered 500."));
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(name->text(), QStringLiteral(" Gulf Build LLC "));
+    QCOMPARE(dlg->failureText(), QStringLiteral("The server answered 500."));
+    QTest::mouseClick(dlg->confirmButton(), Qt::LeftButton);
+    QCOMPARE(confirmed.count(), 2);
+    QVERIFY(dlg->failureText().isEmpty());
+    dlg->finishSave(true);
+    QTRY_VERIFY(!dlg);
 
     // Cancel confirms nothing.
     auto *other = new FormDialog(QStringLiteral("T"), QStringLiteral("OK"), &parent);

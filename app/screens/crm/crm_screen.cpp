@@ -6,7 +6,6 @@
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/form_dialog.h"
-#include "ui/message_bar.h"
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 #include "ui/tab_page.h"
@@ -115,23 +114,22 @@ void CrmScreen::showData()
 
 QCoro::Task<> CrmScreen::_loadCrmData()
 {
-    QPointer self(this);
-    setLoading(true);
+    const LoadTicket ticket = beginLoad();
     QList<RestResult> replies;
     for (int part = 0; part < CrmData::kParts; ++part) {
         replies.append(co_await ApiService::getJson(CrmData::path(part)));
-        if (!self)
-            co_return;
+        if (!ticket)
+            co_return; // closed, or a newer load has started
         if (!InTurnLoad::goOn(replies.last()))
             break;
     }
     const int problem = m_data.apply(replies);
     showData();
     if (problem >= 0)
-        MessageBar::show(this, InTurnLoad::describe(CrmData::path(problem), replies.value(problem)),
-                         MessageBar::Style::Error);
-    setLoading(false);
-    emit loadFinished();
+        reportFailure(InTurnLoad::failureOf(replies.value(problem), InTurnLoad::Shape::Rows),
+                      problem == CrmData::Quotations ? QStringLiteral("The quotations could not be loaded")
+                                                     : QStringLiteral("The sales team could not be loaded"));
+    endLoad(ticket);
 }
 
 FormDialog *CrmScreen::_openCreateQuoteDialog()
@@ -162,21 +160,20 @@ FormDialog *CrmScreen::_openCreateQuoteDialog()
     };
     dialog->setValidator([=] { return current().canSend(); });
     connect(dialog, &FormDialog::confirmed, this,
-            [this, current] { QCoro::connect(_sendQuotation(current()), this, [] {}); });
+            [this, current, dialog] { QCoro::connect(_sendQuotation(current(), dialog), this, [] {}); });
     dialog->open();
     return dialog;
 }
 
-QCoro::Task<> CrmScreen::_sendQuotation(QuotationForm form)
+QCoro::Task<> CrmScreen::_sendQuotation(QuotationForm form, QPointer<FormDialog> dialog)
 {
     QPointer self(this);
-    const QString path = QStringLiteral("api/crm/quotations");
-    const RestResult reply = co_await ApiService::postJson(path, form.body());
+    const RestResult reply = co_await ApiService::postJson(QStringLiteral("api/crm/quotations"), form.body());
     if (!self)
         co_return;
+    // Refused or unanswered: the dialog comes back with what was typed and why.
+    settleSave(dialog, reply.failure, QStringLiteral("The quotation was not sent"));
     emit sendFinished(reply.replied, reply.status);
-    if (!reply.ok())
-        MessageBar::show(this, InTurnLoad::describe(path, reply), MessageBar::Style::Error);
     if (reply.replied)
         co_await _loadCrmData();
 }

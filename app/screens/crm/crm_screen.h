@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 
 class FormDialog;
 class TabPage;
@@ -33,13 +34,12 @@ public:
     FormDialog *_openCreateQuoteDialog();
 
 signals:
-    void loadFinished();
     // A quotation got its answer (or none); the reload, if any, follows.
     void sendFinished(bool replied, int status);
 
 private:
     QCoro::Task<> _loadCrmData();
-    QCoro::Task<> _sendQuotation(QuotationForm form);
+    QCoro::Task<> _sendQuotation(QuotationForm form, QPointer<FormDialog> dialog);
     void showData();
 
     CrmData m_data;

@@ -8,7 +8,6 @@
 #include "ui/amount.h"
 #include "ui/figure_strip.h"
 #include "ui/form_dialog.h"
-#include "ui/message_bar.h"
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 #include "ui/tab_page.h"
@@ -153,23 +152,27 @@ void AccountingScreen::showData()
 
 QCoro::Task<> AccountingScreen::_loadAllAccountingData()
 {
-    QPointer self(this);
-    setLoading(true);
+    const LoadTicket ticket = beginLoad();
+    // No figure is shown until the load has its answer (the demonstration
+    // figures stand only for what the server did not supply).
+    m_strip->setVisible(false);
     QList<RestResult> replies;
     for (int part = 0; part < AccountingData::kParts; ++part) {
         replies.append(co_await ApiService::getJson(AccountingData::path(part)));
-        if (!self)
-            co_return;
+        if (!ticket)
+            co_return; // closed, or a newer load has started
         if (!InTurnLoad::goOn(replies.last()))
             break;
     }
     const int problem = m_data.apply(replies);
     showData();
-    if (problem >= 0)
-        MessageBar::show(this, InTurnLoad::describe(AccountingData::path(problem), replies.value(problem)),
-                         MessageBar::Style::Error);
-    setLoading(false);
-    emit loadFinished();
+    if (problem >= 0) {
+        const auto shape = problem == AccountingData::Summary ? InTurnLoad::Shape::Object : InTurnLoad::Shape::Rows;
+        reportFailure(InTurnLoad::failureOf(replies.value(problem), shape),
+                      QStringLiteral("The accounts could not be loaded in full"));
+    }
+    m_strip->setVisible(true);
+    endLoad(ticket);
 }
 
 FormDialog *AccountingScreen::_openRecordReceiptDialog()
@@ -192,7 +195,7 @@ FormDialog *AccountingScreen::_openRecordReceiptDialog()
         form.paymentMethod = method->text();
         form.referenceNo = reference->text();
         form.notes = notes->text();
-        QCoro::connect(_post(QStringLiteral("api/accounting/receipts"), form.body()), this, [] {});
+        QCoro::connect(_post(QStringLiteral("api/accounting/receipts"), form.body(), dialog), this, [] {});
     });
     dialog->open();
     return dialog;
@@ -218,21 +221,21 @@ FormDialog *AccountingScreen::_openRecordExpenseDialog()
         form.description = description->text();
         form.amount = amount->text();
         form.referenceNo = reference->text();
-        QCoro::connect(_post(QStringLiteral("api/accounting/expenses"), form.body()), this, [] {});
+        QCoro::connect(_post(QStringLiteral("api/accounting/expenses"), form.body(), dialog), this, [] {});
     });
     dialog->open();
     return dialog;
 }
 
-QCoro::Task<> AccountingScreen::_post(QString path, OrderedJsonObject body)
+QCoro::Task<> AccountingScreen::_post(QString path, OrderedJsonObject body, QPointer<FormDialog> dialog)
 {
     QPointer self(this);
     const RestResult reply = co_await ApiService::postJson(path, body);
     if (!self)
         co_return;
+    // Refused or unanswered: the dialog comes back with what was typed and why.
+    settleSave(dialog, reply.failure, QStringLiteral("The entry was not posted"));
     emit postFinished(reply.replied, reply.status);
-    if (!reply.ok())
-        MessageBar::show(this, InTurnLoad::describe(path, reply), MessageBar::Style::Error);
     // Without an answer nothing can have changed; any answer reloads.
     if (reply.replied)
         co_await _loadAllAccountingData();

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 
 class FigureStrip;
 class FormDialog;
@@ -41,13 +42,12 @@ public:
     FormDialog *_openRecordExpenseDialog();
 
 signals:
-    void loadFinished();
     // A post got its answer (or none); the reload, if any, follows.
     void postFinished(bool replied, int status);
 
 private:
     QCoro::Task<> _loadAllAccountingData();
-    QCoro::Task<> _post(QString path, OrderedJsonObject body);
+    QCoro::Task<> _post(QString path, OrderedJsonObject body, QPointer<FormDialog> dialog);
     void showData();
 
     AccountingData m_data;

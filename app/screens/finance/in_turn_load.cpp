@@ -30,11 +30,10 @@ std::optional<QList<QJsonObject>> InTurnLoad::rows(const QJsonValue &json)
     return out;
 }
 
-QString InTurnLoad::describe(const QString &path, const RestResult &reply)
+ApiFailure InTurnLoad::failureOf(const RestResult &reply, Shape shape)
 {
-    if (!reply.replied)
-        return QStringLiteral("The server cannot be reached (%1): %2").arg(path, reply.error);
-    if (reply.status != 200)
-        return QStringLiteral("The server answered %1 to %2").arg(reply.status).arg(path);
-    return QStringLiteral("The server's answer to %1 cannot be read").arg(path);
+    if (reply.failure.failed())
+        return reply.failure;
+    return ApiFailure::badReply(shape == Shape::Object ? QStringLiteral("a JSON object was expected")
+                                                       : QStringLiteral("a JSON array of objects was expected"));
 }

@@ -23,6 +23,6 @@ public:
     static std::optional<QList<QJsonObject>> rows(const QJsonValue &json);
     // Whether the next load may be sent after `reply` (not after a request that got no reply).
     static bool goOn(const RestResult &reply) { return reply.replied; }
-    // Why a reply to a request of `path` gave nothing to show, for the message bar.
-    static QString describe(const QString &path, const RestResult &reply);
+    // Why a reply replaced nothing: its own failure, or a 200 body of another shape.
+    static ApiFailure failureOf(const RestResult &reply, Shape shape);
 };

@@ -22,18 +22,17 @@ std::vector<Column<Deployment>> DeploymentsScreen::columns()
     return {
         {"Worker & Badge",
          [](const Deployment &d) { return Cell::plain(d.worker_name).withSecondLine(d.badge_no, AppTheme::info()); }},
-        {"Craft / Trade", [](const Deployment &d) { return Cell::plain(d.trade_name); }, 120},
-        {"Hiring Contractor", [](const Deployment &d) { return Cell::plain(d.client_name); }, 140},
-        {"Project Site", [](const Deployment &d) { return Cell::plain(d.site_name); }, 110},
-        {"Shift Schedule", [](const Deployment &d) { return Cell::plain(d.shift_type); }, 110},
+        {"Craft / Trade", [](const Deployment &d) { return Cell::plain(d.trade_name); }, 105},
+        {"Hiring Contractor", [](const Deployment &d) { return Cell::plain(d.client_name); }, 125},
+        {"Project Site", [](const Deployment &d) { return Cell::plain(d.site_name); }, 115},
+        {"Shift Schedule", [](const Deployment &d) { return Cell::plain(d.shift_type); }, 105},
         {"Agreed Billing Rate",
          [](const Deployment &d) {
              return Cell::coloured(formatAmount(d.agreed_hourly_rate, 2) + QStringLiteral("/h"), AppTheme::good(), true);
-         },
-         135},
-        {"Start Date", [](const Deployment &d) { return Cell::plain(d.start_date); }, 95},
+         }, 115},
+        {"Start Date", [](const Deployment &d) { return Cell::plain(d.start_date); }, 100},
         // Every posting reads as active, whatever the back end stores.
-        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 125},
+        {"Status", [](const Deployment &) { return Cell::chip(QStringLiteral("Active On Site"), AppTheme::info()); }, 145},
     };
 }
 
@@ -51,12 +50,6 @@ DeploymentsScreen::DeploymentsScreen(QWidget *parent)
     QCoro::connect(_loadData(), this, [] {});
 }
 
-void DeploymentsScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void DeploymentsScreen::updateHeaderLine()
 {
     header()->setSubtitle(QStringLiteral("%1 workers currently deployed on active contractor sites • %2 on bench")
@@ -66,24 +59,29 @@ void DeploymentsScreen::updateHeaderLine()
 
 QCoro::Task<> DeploymentsScreen::_loadData()
 {
-    QPointer self(this);
-    const int serial = ++m_loadSerial;
-    setLoadingState(true);
-    const QList<Deployment> deployments = co_await ApiService::getDeployments();
-    if (!self || serial != m_loadSerial)
+    // The three lists one after the other; the progress circle stays until all are in.
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Deployment>> deployments = co_await ApiService::getDeployments();
+    if (!ticket)
         co_return;
-    const QList<Labour> workers = co_await ApiService::getLabours();
-    if (!self || serial != m_loadSerial)
+    const ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
+    if (!ticket)
         co_return;
-    const QList<Client> clients = co_await ApiService::getClients();
-    if (!self || serial != m_loadSerial)
+    const ApiResult<QList<Client>> clients = co_await ApiService::getClients();
+    if (!ticket)
         co_return;
-    m_bench = MobilisationForm::bench(workers);
-    m_clients = clients;
-    m_model->reset(deployments);
+    m_bench = MobilisationForm::bench(workers.value);
+    m_clients = clients.value;
+    m_model->reset(deployments.value);
     updateHeaderLine();
-    setLoadingState(false);
-    emit loadFinished();
+    // One message at a time: the first list that failed says why.
+    if (!deployments.ok())
+        reportFailure(deployments.failure, QStringLiteral("Deployments could not be loaded"));
+    else if (!workers.ok())
+        reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    else
+        reportFailure(clients.failure, QStringLiteral("Clients could not be loaded"));
+    endLoad(ticket);
 }
 
 FormDialog *DeploymentsScreen::_openMobilizeDialog()
@@ -151,7 +149,7 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
             state->client = state->clients.at(i);
     });
 
-    connect(dialog, &FormDialog::confirmed, this, [this, state, rate, otRate, shiftBox, notes] {
+    connect(dialog, &FormDialog::confirmed, this, [this, dialog, state, rate, otRate, shiftBox, notes] {
         MobilisationForm form;
         form.labourId = state->worker.id;
         form.clientId = state->client.id;
@@ -159,13 +157,13 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
         form.otRate = otRate->text();
         form.shiftType = FormDialog::choiceValue(shiftBox, MobilisationForm::defaultShift);
         form.notes = notes->text();
-        QCoro::connect(_mobilise(form), this, [] {});
+        QCoro::connect(_mobilise(form, dialog), this, [] {});
     });
     dialog->open();
     return dialog;
 }
 
-QCoro::Task<> DeploymentsScreen::_mobilise(MobilisationForm form)
+QCoro::Task<> DeploymentsScreen::_mobilise(MobilisationForm form, QPointer<FormDialog> dialog)
 {
     QPointer self(this);
     const OrderedJsonObject body = form.requestBody(QDate::currentDate());
@@ -173,9 +171,7 @@ QCoro::Task<> DeploymentsScreen::_mobilise(MobilisationForm form)
     const RestResult result = co_await ApiService::postJson(QStringLiteral("api/deployments"), body);
     if (!self)
         co_return;
-    if (!result.ok()) {
-        const QString reason = result.replied ? QStringLiteral("status %1").arg(result.status) : result.error;
-        MessageBar::show(this, QStringLiteral("The worker was not mobilised: ") + reason, MessageBar::Style::Error);
-    }
+    // A refused mobilisation says why and opens the dialog again as it was left.
+    settleSave(dialog, result.failure, QStringLiteral("The worker was not mobilised"));
     co_await _loadData();
 }

@@ -11,6 +11,8 @@
 #include "ui/module_page.h"
 #include "ui/record_table_model.h"
 
+#include <QPointer>
+
 #include <QCoro/QCoroTask>
 
 class FormDialog;
@@ -23,7 +25,6 @@ public:
 
     static std::vector<Column<Deployment>> columns();
 
-    bool loading() const { return m_loading; }
     RecordTableModel<Deployment> *model() const { return m_model; }
     RecordTable *table() const { return m_table; }
     const QList<Labour> &bench() const { return m_bench; }
@@ -33,19 +34,14 @@ public:
     FormDialog *_openMobilizeDialog();
 
 signals:
-    // A load stored its lists.
-    void loadFinished();
     // Confirm Mobilization sent this request body (before its reply).
     void mobilisationSent(const OrderedJsonObject &body);
 
 private:
     QCoro::Task<> _loadData();
-    QCoro::Task<> _mobilise(MobilisationForm form);
-    void setLoadingState(bool loading);
+    QCoro::Task<> _mobilise(MobilisationForm form, QPointer<FormDialog> dialog);
     void updateHeaderLine();
 
-    bool m_loading = true;
-    int m_loadSerial = 0;
     QList<Labour> m_bench;
     QList<Client> m_clients;
     RecordTableModel<Deployment> *m_model;

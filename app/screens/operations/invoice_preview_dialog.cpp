@@ -63,12 +63,12 @@ InvoicePreviewDialog::InvoicePreviewDialog(const Invoice &invoice, QWidget *pare
     addLine(QStringLiteral("Billing Period: ") + invoice.period_start + QStringLiteral(" to ") + invoice.period_end);
     addLine(QStringLiteral("Invoice Date: ") + invoice.invoice_date + QStringLiteral(" • Due: ") + invoice.due_date);
     addRule();
-    addAmountLine(QStringLiteral("Manpower Hours Subtotal:"), formatAmount(invoice.subtotal, 2), false, 0, {});
+    addAmountLine(QStringLiteral("Manpower Hours Subtotal:"), formatAmount(invoice.subtotal, 2), false, 0, false, {});
     addAmountLine(QStringLiteral("Value Added Tax (") + InvoiceFigures::vatRateText(invoice.vat_rate) + QStringLiteral("% VAT):"),
-                  formatAmount(invoice.vat_amount, 2), false, 0, AppTheme::info());
+                  formatAmount(invoice.vat_amount, 2), false, 0, false, AppTheme::info());
     addRule();
-    addAmountLine(QStringLiteral("Grand Total Payable:"), formatAmount(invoice.grand_total, 2), true, 20, AppTheme::good());
-    addAmountLine(QStringLiteral("Outstanding Balance Due:"), formatAmount(invoice.balance_amount, 2), false, 0,
+    addAmountLine(QStringLiteral("Grand Total Payable:"), formatAmount(invoice.grand_total, 2), true, 20, true, AppTheme::good());
+    addAmountLine(QStringLiteral("Outstanding Balance Due:"), formatAmount(invoice.balance_amount, 2), false, 0, true,
                   AppTheme::critical());
 
     auto *buttons = new QHBoxLayout;
@@ -101,7 +101,7 @@ QLabel *InvoicePreviewDialog::addLine(const QString &text, int pixelSize, bool b
 }
 
 void InvoicePreviewDialog::addAmountLine(const QString &caption, const QString &amount, bool captionBold,
-                                         int amountPixelSize, const QColor &amountColour)
+                                         int amountPixelSize, bool amountBold, const QColor &amountColour)
 {
     auto *row = new QHBoxLayout;
     auto *left = new QLabel(caption, this);
@@ -109,7 +109,7 @@ void InvoicePreviewDialog::addAmountLine(const QString &caption, const QString &
     left->setFont(sized(left->font(), 0, captionBold));
     auto *right = new QLabel(amount, this);
     right->setObjectName(QStringLiteral("previewLine"));
-    right->setFont(sized(right->font(), amountPixelSize, amountColour.isValid()));
+    right->setFont(sized(right->font(), amountPixelSize, amountBold));
     right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     paint(right, amountColour);
     row->addWidget(left, 1);

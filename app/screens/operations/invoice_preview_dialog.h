@@ -33,7 +33,7 @@ signals:
 private:
     QLabel *addLine(const QString &text, int pixelSize = 0, bool bold = false, const QColor &colour = {});
     void addAmountLine(const QString &caption, const QString &amount, bool captionBold, int amountPixelSize,
-                       const QColor &amountColour);
+                       bool amountBold, const QColor &amountColour);
     void addRule();
 
     Invoice m_invoice;

@@ -10,27 +10,27 @@
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 
-#include <QPointer>
 #include <QPushButton>
 
 std::vector<Column<Invoice>> InvoicesScreen::columns()
 {
+    // Nine columns share a 1280-wide window: each has a width of its own, so the
+    // amounts stay whole and the table never scrolls sideways (long names elide).
     return {
-        {"Invoice No", [](const Invoice &i) { return Cell::coloured(i.invoice_no, AppTheme::info(), true); }, 110},
-        {"Client Contractor", [](const Invoice &i) { return Cell::bold(i.client_name); }},
-        {"Invoice Date", [](const Invoice &i) { return Cell::plain(i.invoice_date); }, 95},
-        {"Due Date", [](const Invoice &i) { return Cell::plain(i.due_date); }, 90},
-        {"Subtotal", [](const Invoice &i) { return Cell::plain(formatAmount(i.subtotal, 2)); }, 100},
+        {"Invoice No", [](const Invoice &i) { return Cell::coloured(i.invoice_no, AppTheme::info(), true); }, 138},
+        {"Client Contractor", [](const Invoice &i) { return Cell::bold(i.client_name); }, 124},
+        {"Invoice Date", [](const Invoice &i) { return Cell::plain(i.invoice_date); }, 100},
+        {"Due Date", [](const Invoice &i) { return Cell::plain(i.due_date); }, 100},
+        {"Subtotal", [](const Invoice &i) { return Cell::plain(formatAmount(i.subtotal, 2)); }, 118},
         // The header stays "5% VAT" whatever the invoice's rate.
-        {"5% VAT", [](const Invoice &i) { return Cell::plain(formatAmount(i.vat_amount, 2)); }, 90},
-        {"Grand Total", [](const Invoice &i) { return Cell::coloured(formatAmount(i.grand_total, 2), AppTheme::good(), true); }, 105},
+        {"5% VAT", [](const Invoice &i) { return Cell::plain(formatAmount(i.vat_amount, 2)); }, 108},
+        {"Grand Total", [](const Invoice &i) { return Cell::coloured(formatAmount(i.grand_total, 2), AppTheme::good(), true); }, 124},
         {"Balance Due",
          [](const Invoice &i) {
              return Cell::coloured(formatAmount(i.balance_amount, 2),
                                    i.balance_amount > 0 ? AppTheme::critical() : AppTheme::good(), true);
-         },
-         105},
-        {"Actions", [](const Invoice &) { return Cell::action(QStringLiteral("visibility"), QStringLiteral("View & Print Invoice")); }, 70},
+         }, 124},
+        {"Actions", [](const Invoice &) { return Cell::action(QStringLiteral("visibility"), QStringLiteral("View & Print Invoice")); }, 46},
     };
 }
 
@@ -58,12 +58,6 @@ InvoicesScreen::InvoicesScreen(QWidget *parent)
     QCoro::connect(_loadInvoices(), this, [] {});
 }
 
-void InvoicesScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void InvoicesScreen::updateFigures()
 {
     const InvoiceFigures figures = InvoiceFigures::of(m_model->records());
@@ -74,16 +68,14 @@ void InvoicesScreen::updateFigures()
 
 QCoro::Task<> InvoicesScreen::_loadInvoices()
 {
-    QPointer self(this);
-    const int serial = ++m_loadSerial;
-    setLoadingState(true);
-    const QList<Invoice> invoices = co_await ApiService::getInvoices();
-    if (!self || serial != m_loadSerial)
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Invoice>> invoices = co_await ApiService::getInvoices();
+    if (!ticket)
         co_return;
-    m_model->reset(invoices);
+    m_model->reset(invoices.value);
     updateFigures();
-    setLoadingState(false);
-    emit loadFinished();
+    reportFailure(invoices.failure, QStringLiteral("Invoices could not be loaded"));
+    endLoad(ticket);
 }
 
 InvoicePreviewDialog *InvoicesScreen::_openInvoicePreview(const Invoice &invoice)

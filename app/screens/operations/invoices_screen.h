@@ -21,22 +21,15 @@ public:
 
     static std::vector<Column<Invoice>> columns();
 
-    bool loading() const { return m_loading; }
     RecordTableModel<Invoice> *model() const { return m_model; }
     RecordTable *table() const { return m_table; }
 
     InvoicePreviewDialog *_openInvoicePreview(const Invoice &invoice);
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> _loadInvoices();
-    void setLoadingState(bool loading);
     void updateFigures();
 
-    bool m_loading = true;
-    int m_loadSerial = 0;
     RecordTableModel<Invoice> *m_model;
     RecordTable *m_table;
     int m_totalFigure = 0;

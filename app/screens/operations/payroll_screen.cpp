@@ -9,24 +9,24 @@
 #include "ui/record_table.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QPushButton>
 
 std::vector<Column<PayrollRow>> PayrollScreen::columns()
 {
+    // Nine columns share a 1280-wide window: each has a width of its own, so the
+    // amounts stay whole and the table never scrolls sideways (long names elide).
     return {
-        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 90},
-        {"Worker Name", [](const PayrollRow &r) { return Cell::plain(r.labour_name); }},
-        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 100},
-        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 100},
+        {"Badge No", [](const PayrollRow &r) { return Cell::coloured(r.badge_no, AppTheme::info(), true); }, 88},
+        {"Worker Name", [](const PayrollRow &r) { return Cell::plain(r.labour_name); }, 140},
+        {"Hours Worked", [](const PayrollRow &r) { return Cell::plain(formatNumber(r.total_hours, 1) + QStringLiteral(" h")); }, 78},
+        {"Basic Wage", [](const PayrollRow &r) { return Cell::plain(formatAmount(r.basic_wage, 2)); }, 106},
         {"OT Amount",
-         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); },
-         95},
-        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 90},
-        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 105},
-        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 145},
+         [](const PayrollRow &r) { return Cell::coloured(QStringLiteral("+") + formatAmount(r.ot_amount, 2), AppTheme::info()); }, 112},
+        {"Allowances", [](const PayrollRow &r) { return Cell::plain(QStringLiteral("+") + formatAmount(r.allowances, 2)); }, 102},
+        {"Net Salary", [](const PayrollRow &r) { return Cell::coloured(formatAmount(r.net_salary, 2), AppTheme::good(), true); }, 120},
+        {"Disbursement Method", [](const PayrollRow &r) { return Cell::plain(r.payment_method); }, 128},
         // Green whatever the status.
-        {"Status", [](const PayrollRow &r) { return Cell::chip(r.status, AppTheme::good()); }, 100},
+        {"Status", [](const PayrollRow &r) { return Cell::chip(r.status, AppTheme::good()); }, 112},
     };
 }
 
@@ -54,12 +54,6 @@ PayrollScreen::PayrollScreen(QWidget *parent)
     QCoro::connect(_loadPayroll(), this, [] {});
 }
 
-void PayrollScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void PayrollScreen::updateTotal()
 {
     figureStrip()->setValue(m_totalFigure, formatAmount(totalNetSalary(m_model->records()), 2));
@@ -67,23 +61,20 @@ void PayrollScreen::updateTotal()
 
 QCoro::Task<> PayrollScreen::_loadPayroll()
 {
-    QPointer self(this);
-    setLoadingState(true);
+    const LoadTicket ticket = beginLoad();
     const RestResult result = co_await ApiService::getJson(QStringLiteral("api/payroll"));
-    if (!self)
+    if (!ticket)
         co_return;
-    if (result.jsonOk && result.json.isArray()) {
+    if (result.failure.failed()) {
+        // The rows stay as they were; the reason is shown, so a run that could
+        // not be read never passes for one in which nobody was paid.
+        reportFailure(result.failure, QStringLiteral("The payroll run could not be loaded"));
+    } else if (!result.json.isArray()) {
+        reportFailure(ApiFailure::badReply(QStringLiteral("it is not a list of payroll rows")),
+                      QStringLiteral("The payroll run could not be loaded"));
+    } else {
         m_model->reset(readPayrollRows(result.json.toArray()));
         updateTotal();
-    } else {
-        // The rows stay as they were; the reason is shown, so an empty run never
-        // reads as "nobody was paid".
-        const QString reason = !result.replied ? result.error
-            : result.status != 200             ? QStringLiteral("status %1").arg(result.status)
-            : !result.jsonOk                   ? result.error
-                                               : QStringLiteral("the reply is not a list of rows");
-        MessageBar::show(this, QStringLiteral("The payroll run could not be loaded: ") + reason, MessageBar::Style::Error);
     }
-    setLoadingState(false);
-    emit loadFinished();
+    endLoad(ticket);
 }

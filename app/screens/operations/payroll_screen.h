@@ -21,19 +21,13 @@ public:
 
     static std::vector<Column<PayrollRow>> columns();
 
-    bool loading() const { return m_loading; }
     RecordTableModel<PayrollRow> *model() const { return m_model; }
     RecordTable *table() const { return m_table; }
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> _loadPayroll();
-    void setLoadingState(bool loading);
     void updateTotal();
 
-    bool m_loading = true;
     RecordTableModel<PayrollRow> *m_model;
     RecordTable *m_table;
     int m_totalFigure = 0;

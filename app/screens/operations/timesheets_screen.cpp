@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -39,23 +38,22 @@ QLabel *addNote(FormDialog *dialog, const QString &text, const QColor &colour = 
 std::vector<Column<Timesheet>> TimesheetsScreen::columns()
 {
     return {
-        {"Date", [](const Timesheet &t) { return Cell::plain(t.work_date); }, 95},
+        {"Date", [](const Timesheet &t) { return Cell::plain(t.work_date); }, 100},
         {"Worker & Badge",
          [](const Timesheet &t) { return Cell::plain(t.worker_name).withSecondLine(t.badge_no, AppTheme::info()); }},
-        {"Craft", [](const Timesheet &t) { return Cell::plain(t.trade_name); }, 110},
-        {"Hiring Client", [](const Timesheet &t) { return Cell::plain(t.client_name); }, 130},
-        {"Regular (h)", [](const Timesheet &t) { return Cell::plain(formatNumber(t.regular_hours, 1) + QStringLiteral(" h")); }, 85},
+        {"Craft", [](const Timesheet &t) { return Cell::plain(t.trade_name); }, 95},
+        {"Hiring Client", [](const Timesheet &t) { return Cell::plain(t.client_name); }, 110},
+        {"Regular (h)", [](const Timesheet &t) { return Cell::plain(formatNumber(t.regular_hours, 1) + QStringLiteral(" h")); }, 80},
         {"OT (h)",
          [](const Timesheet &t) {
              return Cell::coloured(QStringLiteral("+") + formatNumber(t.overtime_hours, 1) + QStringLiteral(" h"),
                                    AppTheme::info(), true);
-         },
-         70},
+         }, 70},
         {"Billing Rate", [](const Timesheet &t) { return Cell::plain(formatAmount(t.hourly_billing_rate, 2)); }, 95},
         // The amount as delivered, not hours × rate.
         {"Line Total", [](const Timesheet &t) { return Cell::coloured(formatAmount(t.billing_amount, 2), AppTheme::good(), true); }, 105},
         // Green whatever the status.
-        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 140},
+        {"Supervisor Approval", [](const Timesheet &t) { return Cell::chip(t.status, AppTheme::good()); }, 150},
     };
 }
 
@@ -84,12 +82,6 @@ TimesheetsScreen::TimesheetsScreen(QWidget *parent)
     QCoro::connect(_loadTimesheets(), this, [] {});
 }
 
-void TimesheetsScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    setLoading(loading);
-}
-
 void TimesheetsScreen::updateTotals()
 {
     const TimesheetTotals totals = TimesheetTotals::of(m_model->records());
@@ -100,21 +92,20 @@ void TimesheetsScreen::updateTotals()
 
 QCoro::Task<> TimesheetsScreen::_loadTimesheets()
 {
-    QPointer self(this);
-    const int serial = ++m_loadSerial;
-    setLoadingState(true);
-    const QList<Timesheet> entries = co_await ApiService::getTimesheets();
-    if (!self || serial != m_loadSerial)
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Timesheet>> entries = co_await ApiService::getTimesheets();
+    if (!ticket)
         co_return;
-    m_model->reset(entries);
+    m_model->reset(entries.value);
     updateTotals();
-    setLoadingState(false);
-    emit loadFinished();
+    reportFailure(entries.failure, QStringLiteral("Timesheets could not be loaded"));
+    endLoad(ticket);
 }
 
 FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
 {
-    auto *dialog = new FormDialog(QStringLiteral("Log Daily Worker Timesheet"), QStringLiteral("Approve & Save Hours"), this);
+    // "&&" shows one ampersand on the button (a single one would mark a shortcut key).
+    auto *dialog = new FormDialog(QStringLiteral("Log Daily Worker Timesheet"), QStringLiteral("Approve && Save Hours"), this);
     addNote(dialog, QStringLiteral("Select Worker: Hasib Morshed (LB-1001) - Electrician"));
     addNote(dialog, QStringLiteral("Client Contractor: Galfar Engineering & Contracting"), AppTheme::info());
     dialog->addText(QStringLiteral("Regular Hours (h)"), QStringLiteral("8.0"));
@@ -122,7 +113,8 @@ FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
     dialog->addText(QStringLiteral("Supervisor Shift Notes"), QStringLiteral("Foundation structural work"),
                     FormDialog::Width::Full);
     // A demonstration of the sign-off: what was typed is not read or sent.
-    connect(dialog, &FormDialog::confirmed, this, [this] {
+    connect(dialog, &FormDialog::confirmed, this, [this, dialog] {
+        dialog->finishSave(true);
         MessageBar::show(this, QStringLiteral("✓ Timesheet entry logged and approved."));
         QCoro::connect(_loadTimesheets(), this, [] {});
     });

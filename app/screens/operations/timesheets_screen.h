@@ -18,22 +18,15 @@ public:
 
     static std::vector<Column<Timesheet>> columns();
 
-    bool loading() const { return m_loading; }
     RecordTableModel<Timesheet> *model() const { return m_model; }
     RecordTable *table() const { return m_table; }
 
     FormDialog *_openLogAttendanceDialog();
 
-signals:
-    void loadFinished();
-
 private:
     QCoro::Task<> _loadTimesheets();
-    void setLoadingState(bool loading);
     void updateTotals();
 
-    bool m_loading = true;
-    int m_loadSerial = 0;
     RecordTableModel<Timesheet> *m_model;
     RecordTable *m_table;
     int m_regularFigure = 0;

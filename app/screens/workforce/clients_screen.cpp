@@ -54,23 +54,23 @@ ClientsScreen::ClientsScreen(QWidget *parent)
 
 QCoro::Task<> ClientsScreen::_loadClients()
 {
-    QPointer self(this);
-    setLoading(true);
-    const QList<Client> clients = co_await ApiService::getClients();
-    if (!self)
+    const LoadTicket ticket = beginLoad();
+    const ApiResult<QList<Client>> clients = co_await ApiService::getClients();
+    if (!ticket)
         co_return;
-    m_model->reset(clients);
-    setLoading(false);
-    emit loadFinished();
+    m_model->reset(clients.value);
+    reportFailure(clients.failure, QStringLiteral("Clients could not be loaded"));
+    endLoad(ticket);
 }
 
-QCoro::Task<> ClientsScreen::_saveClient(Client client)
+QCoro::Task<> ClientsScreen::_saveClient(Client client, QPointer<FormDialog> dialog)
 {
     QPointer self(this);
     emit saveStarted(client);
-    co_await ApiService::saveClient(client);
+    const ApiFailure failure = co_await ApiService::saveClient(client);
     if (!self)
         co_return;
+    settleSave(dialog, failure, QStringLiteral("The client was not saved"));
     co_await _loadClients();
 }
 
@@ -103,8 +103,9 @@ FormDialog *ClientsScreen::_openAddClientDialog()
         return f;
     };
     dialog->setValidator([=] { return current().canSave(); });
-    connect(dialog, &FormDialog::confirmed, this,
-            [this, current] { QCoro::connect(_saveClient(current().toClient()), this, [] {}); });
+    connect(dialog, &FormDialog::confirmed, this, [this, current, dialog] {
+        QCoro::connect(_saveClient(current().toClient(), dialog), this, [] {});
+    });
     dialog->open();
     return dialog;
 }

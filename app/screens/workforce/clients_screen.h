@@ -7,6 +7,7 @@
 #include "ui/record_table_model.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class FormDialog;
 class RecordTable;
@@ -24,12 +25,11 @@ public:
     FormDialog *_openAddClientDialog();
 
 signals:
-    void loadFinished();
     void saveStarted(const Client &client);
 
 private:
     QCoro::Task<> _loadClients();
-    QCoro::Task<> _saveClient(Client client);
+    QCoro::Task<> _saveClient(Client client, QPointer<FormDialog> dialog);
 
     RecordTableModel<Client> *m_model;
     RecordTable *m_table;

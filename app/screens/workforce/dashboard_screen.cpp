@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,23 +91,26 @@ void DashboardScreen::_loadDashboard()
 
 QCoro::Task<> DashboardScreen::load()
 {
-    QPointer self(this);
-    m_loading = true;
-    redraw();
-    QVariantMap summary = co_await ApiService::getDashboardSummary();
-    if (!self)
+    LoadTicket ticket = beginLoad();
+    // While loading only the spinner shows, the title row included.
+    header()->setVisible(false);
+    ApiResult<QVariantMap> summary = co_await ApiService::getDashboardSummary();
+    if (!ticket)
         co_return;
-    m_summary = std::move(summary);
-    m_loading = false;
+    // The summary holds the fixed figures wherever the back end gave none;
+    // the message bar says why.
+    m_summary = std::move(summary.value);
     redraw();
-    emit loadFinished();
+    reportFailure(summary.failure, QStringLiteral("Live figures could not be loaded"));
+    endLoad(ticket);
+    header()->setVisible(true);
 }
 
 bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
 {
     // Scrolling on upwards while the content is already at its top is the
     // desktop form of pulling the content down to refresh.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && !m_loading) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && !isLoading()) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const int dy = wheel->angleDelta().y();
         if (dy > 0 && m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum()) {
@@ -126,11 +128,6 @@ bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
 
 void DashboardScreen::redraw()
 {
-    // While loading only the spinner shows, the title row included.
-    header()->setVisible(!m_loading);
-    setLoading(m_loading);
-    if (m_loading)
-        return;
     m_pull = 0;
     header()->setSubtitle(QStringLiteral("Real-time manpower allocations, timesheet billing, and accounting health for ")
                           + global::userCompany);
@@ -163,7 +160,10 @@ void DashboardScreen::redraw()
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
     headingRow->addWidget(icon(QStringLiteral("account_balance_wallet"), QColor::fromRgba(0xFFFF7043), 22, finance));
-    headingRow->addWidget(label(QStringLiteral("Monthly Accounting & Profitability Pulse"), finance, 16, true));
+    // The panel is navy in every theme: its heading is white in every theme too.
+    QLabel *financeHeading = label(QStringLiteral("Monthly Accounting & Profitability Pulse"), finance, 16, true, Qt::white);
+    financeHeading->setObjectName(QStringLiteral("financeHeading"));
+    headingRow->addWidget(financeHeading);
     headingRow->addStretch(1);
     QLabel *margin = label(QStringLiteral("74.1% Gross Margin"), finance, 12, true, AppTheme::good());
     margin->setObjectName(QStringLiteral("marginBadge"));

@@ -21,15 +21,12 @@ class DashboardScreen : public ModulePage {
 public:
     explicit DashboardScreen(QWidget *parent = nullptr);
 
-    bool loading() const { return m_loading; }
+    bool loading() const { return isLoading(); }
     const std::optional<QVariantMap> &summary() const { return m_summary; }
     DashboardCardGrid *cardGrid() const { return m_grid; }
     // The visa alerts, one card per entry; nullptr while there are none.
     CardList *alertList() const { return m_alertList; }
     DashboardAlertsModel *alerts() const { return m_alerts; }
-
-signals:
-    void loadFinished();
 
 public slots:
     void _loadDashboard();
@@ -45,7 +42,6 @@ private:
     QWidget *_buildFinanceCol(const QString &title, const QString &value, const QString &note,
                               const QColor &valueColour);
 
-    bool m_loading = true;
     std::optional<QVariantMap> m_summary;
     QScrollArea *m_scroll;
     DashboardCardGrid *m_grid = nullptr;

@@ -8,8 +8,8 @@
 #include "ui/form_dialog.h"
 #include "ui/icon_font.h"
 #include "ui/page_header.h"
-#include "ui/progress_circle.h"
 #include "ui/record_table.h"
+#include "ui/status_colours.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,19 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-ChipStyle statusChipStyle(const QString &status)
-{
-    if (status == QLatin1String("Deployed"))
-        return ChipStyle::tinted(AppTheme::info());
-    if (status == QLatin1String("Available"))
-        return ChipStyle::tinted(AppTheme::good());
-    return ChipStyle::neutral();
-}
 
 QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
 {
@@ -64,7 +54,7 @@ std::vector<Column<ListedLabour>> LaboursScreen::columns(Clock clock)
          },
          170},
         {"Status",
-         [](const ListedLabour &w) { return Cell::chip(w.labour.status, statusChipStyle(w.labour.status)); },
+         [](const ListedLabour &w) { return Cell::chip(w.labour.status, StatusColours::workers().chip(w.labour.status)); },
          150},
         {"Actions", [](const ListedLabour &) { return Cell::action("edit", "Edit Profile"); }, 80},
     };
@@ -77,42 +67,32 @@ LaboursScreen::LaboursScreen(QWidget *parent)
     QPushButton *add = header()->addAction(QStringLiteral("Add New Labour"), QStringLiteral("person_add"));
     connect(add, &QPushButton::clicked, this, [this] { _openAddLabourDialog(); });
 
-    auto *body = new QWidget(this);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-
     // The filter row stays while the list loads; only the table gives way to the spinner.
-    auto *filters = new QHBoxLayout;
+    auto *filterRow = new QWidget(this);
+    auto *filters = new QHBoxLayout(filterRow);
+    filters->setContentsMargins(0, 0, 0, 0);
     filters->setSpacing(12);
-    m_search = new QLineEdit(body);
+    m_search = new QLineEdit(filterRow);
     m_search->setPlaceholderText(QStringLiteral("Search by badge, worker name, craft, nationality..."));
     m_search->addAction(IconFont::icon(QStringLiteral("search"), AppTheme::current().palette.color(QPalette::PlaceholderText)),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
-    m_status = new QComboBox(body);
+    m_status = new QComboBox(filterRow);
     m_status->addItem(QStringLiteral("All Statuses"), LaboursFilter::allStatuses);
     m_status->addItem(QStringLiteral("Deployed on Site"), QStringLiteral("Deployed"));
     m_status->addItem(QStringLiteral("Available (Bench)"), QStringLiteral("Available"));
     m_status->addItem(QStringLiteral("On Leave"), QStringLiteral("On Leave"));
+    m_status->setMaxVisibleItems(m_status->count());
     m_status->setMinimumWidth(200);
     filters->addWidget(m_search, 1);
     filters->addWidget(m_status);
-    column->addLayout(filters);
-
-    m_stack = new QStackedWidget(body);
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *centre = new QVBoxLayout(spinnerPage);
-    centre->addWidget(new ProgressCircle({}, 40, spinnerPage), 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    setToolbar(filterRow);
 
     m_model = new RecordTableModel<ListedLabour>(columns([this] { return m_clock(); }), this);
-    m_table = new RecordTable(m_stack);
+    m_table = new RecordTable(this);
     m_table->setModel(m_model);
     m_table->setEmptyText(QStringLiteral("No workers match your filter criteria."));
-    m_stack->addWidget(m_table);
-    column->addWidget(m_stack, 1);
-    setBody(body);
+    setBody(m_table);
 
     connect(m_table, &RecordTable::actionClicked, this,
             [this](int row, int) { _openAddLabourDialog(m_model->at(row).labour); });
@@ -140,12 +120,6 @@ QString LaboursScreen::statusFilter() const
     return FormDialog::choiceValue(m_status, LaboursFilter::allStatuses);
 }
 
-void LaboursScreen::setLoadingState(bool loading)
-{
-    m_loading = loading;
-    m_stack->setCurrentIndex(loading ? 0 : 1);
-}
-
 void LaboursScreen::applyFilter()
 {
     m_model->setFilter([filter = LaboursFilter(searchText(), statusFilter())](const ListedLabour &w) {
@@ -162,15 +136,14 @@ void LaboursScreen::updateCounts()
 
 QCoro::Task<> LaboursScreen::_loadLabours()
 {
-    QPointer self(this);
-    setLoadingState(true);
-    QList<Labour> workers = co_await ApiService::getLabours();
-    if (!self)
+    const LoadTicket ticket = beginLoad();
+    ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
+    if (!ticket)
         co_return;
     // Lower-casing the search texts of a large register runs off the UI thread.
     // The future is a named value: with g++ 12, a job lambda built inside the
     // co_await expression itself corrupted the heap.
-    QFuture<std::vector<ListedLabour>> listing = QtConcurrent::run([workers = std::move(workers)] {
+    QFuture<std::vector<ListedLabour>> listing = QtConcurrent::run([workers = std::move(workers.value)] {
         std::vector<ListedLabour> out;
         out.reserve(size_t(workers.size()));
         for (const Labour &w : workers)
@@ -178,20 +151,21 @@ QCoro::Task<> LaboursScreen::_loadLabours()
         return out;
     });
     std::vector<ListedLabour> listed = co_await listing;
-    if (!self)
+    if (!ticket)
         co_return;
     m_model->reset(std::move(listed));
-    setLoadingState(false);
-    emit loadFinished();
+    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    endLoad(ticket);
 }
 
-QCoro::Task<> LaboursScreen::_saveLabour(Labour worker)
+QCoro::Task<> LaboursScreen::_saveLabour(Labour worker, QPointer<FormDialog> dialog)
 {
     QPointer self(this);
     emit saveStarted(worker);
-    co_await ApiService::saveLabour(worker);
+    const ApiFailure failure = co_await ApiService::saveLabour(worker);
     if (!self)
         co_return;
+    settleSave(dialog, failure, QStringLiteral("The worker was not saved"));
     co_await _loadLabours();
 }
 
@@ -230,8 +204,9 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
         return f;
     };
     dialog->setValidator([=] { return current().canSave(); });
-    connect(dialog, &FormDialog::confirmed, this,
-            [this, current] { QCoro::connect(_saveLabour(current().toLabour()), this, [] {}); });
+    connect(dialog, &FormDialog::confirmed, this, [this, current, dialog] {
+        QCoro::connect(_saveLabour(current().toLabour(), dialog), this, [] {});
+    });
     dialog->open();
     return dialog;
 }

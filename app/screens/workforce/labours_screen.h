@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -16,7 +17,6 @@
 class FormDialog;
 class QComboBox;
 class QLineEdit;
-class QStackedWidget;
 class RecordTable;
 
 class LaboursScreen : public ModulePage {
@@ -32,7 +32,7 @@ public:
     // The time the visa days are counted from (the current time unless set).
     void setClock(Clock clock);
 
-    bool loading() const { return m_loading; }
+    bool loading() const { return isLoading(); }
     QString searchText() const;
     QString statusFilter() const;
     RecordTableModel<ListedLabour> *model() const { return m_model; }
@@ -44,23 +44,18 @@ public:
     FormDialog *_openAddLabourDialog(std::optional<Labour> worker = std::nullopt);
 
 signals:
-    // A load stored its list (or was dropped because another was newer).
-    void loadFinished();
     // Save Worker sent this worker (before the save's reply).
     void saveStarted(const Labour &worker);
 
 private:
     QCoro::Task<> _loadLabours();
-    QCoro::Task<> _saveLabour(Labour worker);
-    void setLoadingState(bool loading);
+    QCoro::Task<> _saveLabour(Labour worker, QPointer<FormDialog> dialog);
     void applyFilter();
     void updateCounts();
 
     Clock m_clock;
-    bool m_loading = true;
     RecordTableModel<ListedLabour> *m_model;
     QLineEdit *m_search;
     QComboBox *m_status;
-    QStackedWidget *m_stack;
     RecordTable *m_table;
 };

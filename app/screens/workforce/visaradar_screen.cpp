@@ -6,15 +6,12 @@
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
 #include "ui/page_header.h"
-#include "ui/progress_circle.h"
 #include "ui/tint.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,18 +57,16 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     QPushButton *sync = header()->addAction(QStringLiteral("Sync Immigration Dates"), QStringLiteral("sync"));
     connect(sync, &QPushButton::clicked, this, &VisaRadarScreen::_loadData);
 
-    auto *body = new QWidget(this);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
-
-    // The tiles show the current list's counts, also while a reload runs.
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(16);
+    // The tiles stay on display while the list loads: they show the current
+    // list's counts, 0 during the first load and the previous counts during a reload.
+    auto *tiles = new QWidget(this);
+    auto *tileRow = new QHBoxLayout(tiles);
+    tileRow->setContentsMargins(0, 0, 0, 0);
+    tileRow->setSpacing(16);
     for (size_t i = 0; i < bands().size(); ++i) {
         const BandInfo &b = bands()[i];
         const QColor colour = visaBandColour(b.band);
-        auto *tile = new QFrame(body);
+        auto *tile = new QFrame(tiles);
         tile->setObjectName(QStringLiteral("visaTile"));
         tile->setStyleSheet(QStringLiteral("QFrame#visaTile { %1 }").arg(frameStyle(colour, 0.10, 0.30)));
         auto *row = new QHBoxLayout(tile);
@@ -84,21 +79,14 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
         m_tileCounts[i] = textLabel(QString(), tile, 24, true, colour);
         texts->addWidget(m_tileCounts[i]);
         row->addLayout(texts, 1);
-        tiles->addWidget(tile, 1);
+        tileRow->addWidget(tile, 1);
     }
-    column->addLayout(tiles);
+    setToolbar(tiles);
 
-    m_stack = new QStackedWidget(body);
-    auto *spinnerPage = new QWidget(m_stack);
-    auto *centre = new QVBoxLayout(spinnerPage);
-    centre->addWidget(new ProgressCircle({}, 40, spinnerPage), 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-    m_list = new CardList(m_stack);
+    m_list = new CardList(this);
     m_list->setModel(m_model);
-    m_stack->addWidget(m_list);
-    column->addWidget(m_stack, 1);
     connect(m_list, &CardList::buttonClicked, this, &VisaRadarScreen::renewalPressed);
-    setBody(body);
+    setBody(m_list);
 
     showCounts();
     _loadData();
@@ -122,17 +110,15 @@ void VisaRadarScreen::_loadData()
 
 QCoro::Task<> VisaRadarScreen::load()
 {
-    QPointer self(this);
-    m_loading = true;
-    m_stack->setCurrentIndex(0);
-    QList<Labour> workers = co_await ApiService::getLabours();
-    if (!self)
+    LoadTicket ticket = beginLoad();
+    ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
+    if (!ticket)
         co_return;
-    m_model->reset(std::move(workers));
-    m_loading = false;
+    // A failed load keeps its empty list, and the message bar says why.
+    m_model->reset(std::move(workers.value));
     showCounts();
-    m_stack->setCurrentIndex(1);
-    emit loadFinished();
+    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    endLoad(ticket);
 }
 
 void VisaRadarScreen::showCounts()

@@ -16,7 +16,6 @@
 
 class CardList;
 class QLabel;
-class QStackedWidget;
 
 class VisaRadarScreen : public ModulePage {
     Q_OBJECT
@@ -28,7 +27,7 @@ public:
     explicit VisaRadarScreen(QWidget *parent = nullptr);
 
     void setClock(Clock clock);
-    bool loading() const { return m_loading; }
+    bool loading() const { return isLoading(); }
     // The count text of a band's tile ("3 Labours").
     QString tileText(VisaBand band) const;
     // The list as shown, top to bottom: band headings and worker cards.
@@ -38,9 +37,6 @@ public:
     // The workers of a band, in loaded order.
     QList<Labour> workersIn(VisaBand band) const { return m_model->workersIn(band); }
 
-signals:
-    void loadFinished();
-
 public slots:
     void _loadData();
 
@@ -49,9 +45,7 @@ private:
     void showCounts();
     void renewalPressed(int row);
 
-    bool m_loading = true;
     std::array<QLabel *, 3> m_tileCounts{};
     VisaRadarListModel *m_model;
-    QStackedWidget *m_stack;
     CardList *m_list;
 };
