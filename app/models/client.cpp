@@ -1,6 +1,5 @@
 #include "client.h"
 
-#include "record_fields.h"
 
 Client::Client(int id, QString company_name, QString client_code, QString contact_person,
                QString email, QString phone, QString cr_tax_number, QString address,
@@ -14,39 +13,32 @@ Client::Client(int id, QString company_name, QString client_code, QString contac
 {
 }
 
+const RecordSchema<Client> &Client::schema()
+{
+    static const RecordSchema<Client> s{
+        {"id", &Client::id},
+        {"company_name", &Client::company_name},
+        {"client_code", &Client::client_code},
+        {"contact_person", &Client::contact_person},
+        {"email", &Client::email},
+        {"phone", &Client::phone},
+        {"cr_tax_number", &Client::cr_tax_number},
+        {"address", &Client::address},
+        {"city", &Client::city},
+        {"payment_terms", &Client::payment_terms},
+        {"credit_limit", &Client::credit_limit},
+        {"balance_due", &Client::balance_due},
+        {"status", &Client::status},
+    };
+    return s;
+}
+
 Client Client::fromJson(const QJsonObject &row)
 {
-    using namespace fields;
-    return Client(integer(row, "id"),
-                  text(row, "company_name"),
-                  text(row, "client_code"),
-                  text(row, "contact_person"),
-                  text(row, "email"),
-                  text(row, "phone"),
-                  text(row, "cr_tax_number"),
-                  text(row, "address"),
-                  text(row, "city", QStringLiteral("Muscat")),
-                  text(row, "payment_terms", QStringLiteral("Net 30")),
-                  real(row, "credit_limit", 10000),
-                  real(row, "balance_due", 0),
-                  text(row, "status", QStringLiteral("Active")));
+    return schema().read(row);
 }
 
 OrderedJsonObject Client::toJson() const
 {
-    return OrderedJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("company_name"), company_name},
-        {QStringLiteral("client_code"), client_code},
-        {QStringLiteral("contact_person"), contact_person},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("phone"), phone},
-        {QStringLiteral("cr_tax_number"), cr_tax_number},
-        {QStringLiteral("address"), address},
-        {QStringLiteral("city"), city},
-        {QStringLiteral("payment_terms"), payment_terms},
-        {QStringLiteral("credit_limit"), credit_limit},
-        {QStringLiteral("balance_due"), balance_due},
-        {QStringLiteral("status"), status},
-    };
+    return schema().toJson(*this);
 }

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "models/record_schema.h"
+
 #include "net/ordered_json.h"
 
 struct Client {
@@ -30,6 +32,8 @@ struct Client {
     // Reads one REST object or gateway row; missing keys, nulls and unparsable
     // numbers take the field's default.
     static Client fromJson(const QJsonObject &row);
+    // The fields, each with its key (the reader, toJson and the gateway follow it).
+    static const RecordSchema<Client> &schema();
     // Every field under its key, in the order above (integers, numbers, texts).
     OrderedJsonObject toJson() const;
 

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "models/record_schema.h"
+
 struct Deployment {
     QString worker_name;              // "first_name" + " " + "last_name", trimmed
     QString badge_no;
@@ -15,6 +17,8 @@ struct Deployment {
     double agreed_hourly_rate = 3.5;  // the client's hourly rate for this posting
 
     static Deployment fromJson(const QJsonObject &row);
+    // The fields, each with its key (the reader and the gateway follow it).
+    static const RecordSchema<Deployment> &schema();
 
     bool operator==(const Deployment &) const = default;
 };

@@ -1,22 +1,26 @@
 #include "invoice.h"
 
-#include "record_fields.h"
+
+const RecordSchema<Invoice> &Invoice::schema()
+{
+    static const RecordSchema<Invoice> s{
+        {"invoice_no", &Invoice::invoice_no},
+        {"client_name", &Invoice::client_name},
+        {"invoice_date", &Invoice::invoice_date},
+        {"due_date", &Invoice::due_date},
+        {"period_start", &Invoice::period_start},
+        {"period_end", &Invoice::period_end},
+        {"subtotal", &Invoice::subtotal},
+        {"vat_rate", &Invoice::vat_rate},
+        {"vat_amount", &Invoice::vat_amount},
+        {"grand_total", &Invoice::grand_total},
+        {"balance_amount", &Invoice::balance_amount},
+        {"status", &Invoice::status},
+    };
+    return s;
+}
 
 Invoice Invoice::fromJson(const QJsonObject &row)
 {
-    using namespace fields;
-    Invoice i;
-    i.invoice_no = text(row, "invoice_no");
-    i.client_name = text(row, "client_name");
-    i.invoice_date = text(row, "invoice_date");
-    i.due_date = text(row, "due_date");
-    i.period_start = text(row, "period_start");
-    i.period_end = text(row, "period_end");
-    i.subtotal = real(row, "subtotal", 0);
-    i.vat_rate = real(row, "vat_rate", 5.0);
-    i.vat_amount = real(row, "vat_amount", 0);
-    i.grand_total = real(row, "grand_total", 0);
-    i.balance_amount = real(row, "balance_amount", 0);
-    i.status = text(row, "status", QStringLiteral("Sent"));
-    return i;
+    return schema().read(row);
 }

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "models/record_schema.h"
+
 struct Invoice {
     QString invoice_no;
     QString client_name;
@@ -19,6 +21,8 @@ struct Invoice {
     QString status = QStringLiteral("Sent");
 
     static Invoice fromJson(const QJsonObject &row);
+    // The fields, each with its key (the reader and the gateway follow it).
+    static const RecordSchema<Invoice> &schema();
 
     bool operator==(const Invoice &) const = default;
 };

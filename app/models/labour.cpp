@@ -23,53 +23,40 @@ Labour::Labour(int id, QString badge_no, QString first_name, QString last_name, 
 {
 }
 
+const RecordSchema<Labour> &Labour::schema()
+{
+    static const RecordSchema<Labour> s{
+        {"id", &Labour::id},
+        {"badge_no", &Labour::badge_no},
+        {"first_name", &Labour::first_name},
+        {"last_name", &Labour::last_name},
+        {"nationality", &Labour::nationality},
+        {"trade_name", &Labour::trade_name},
+        {"skill_level", &Labour::skill_level},
+        {"mobile", &Labour::mobile},
+        {"passport_no", &Labour::passport_no},
+        {"passport_expiry", &Labour::passport_expiry},
+        {"national_id", &Labour::national_id},
+        {"id_expiry", &Labour::id_expiry},
+        {"visa_status", &Labour::visa_status},
+        {"visa_expiry", &Labour::visa_expiry},
+        {"hourly_cost_rate", &Labour::hourly_cost_rate},
+        {"hourly_billing_rate", &Labour::hourly_billing_rate},
+        {"camp_location", &Labour::camp_location},
+        {"status", &Labour::status},
+        {"notes", &Labour::notes},
+    };
+    return s;
+}
+
 Labour Labour::fromJson(const QJsonObject &row)
 {
-    using namespace fields;
-    return Labour(integer(row, "id"),
-                  text(row, "badge_no"),
-                  text(row, "first_name"),
-                  text(row, "last_name"),
-                  text(row, "nationality"),
-                  text(row, "trade_name", QStringLiteral("General Helper")),
-                  text(row, "skill_level", QStringLiteral("Skilled")),
-                  text(row, "mobile"),
-                  text(row, "passport_no"),
-                  text(row, "passport_expiry"),
-                  text(row, "national_id"),
-                  text(row, "id_expiry"),
-                  text(row, "visa_status", QStringLiteral("Valid")),
-                  text(row, "visa_expiry"),
-                  real(row, "hourly_cost_rate", 1.5),
-                  real(row, "hourly_billing_rate", 3.0),
-                  text(row, "camp_location", QStringLiteral("Main Camp")),
-                  text(row, "status", QStringLiteral("Available")),
-                  text(row, "notes"));
+    return schema().read(row);
 }
 
 OrderedJsonObject Labour::toJson() const
 {
-    return OrderedJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("badge_no"), badge_no},
-        {QStringLiteral("first_name"), first_name},
-        {QStringLiteral("last_name"), last_name},
-        {QStringLiteral("nationality"), nationality},
-        {QStringLiteral("trade_name"), trade_name},
-        {QStringLiteral("skill_level"), skill_level},
-        {QStringLiteral("mobile"), mobile},
-        {QStringLiteral("passport_no"), passport_no},
-        {QStringLiteral("passport_expiry"), passport_expiry},
-        {QStringLiteral("national_id"), national_id},
-        {QStringLiteral("id_expiry"), id_expiry},
-        {QStringLiteral("visa_status"), visa_status},
-        {QStringLiteral("visa_expiry"), visa_expiry},
-        {QStringLiteral("hourly_cost_rate"), hourly_cost_rate},
-        {QStringLiteral("hourly_billing_rate"), hourly_billing_rate},
-        {QStringLiteral("camp_location"), camp_location},
-        {QStringLiteral("status"), status},
-        {QStringLiteral("notes"), notes},
-    };
+    return schema().toJson(*this);
 }
 
 QString Labour::fullName() const

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "models/record_schema.h"
+
 #include "net/ordered_json.h"
 
 struct Labour {
@@ -36,6 +38,8 @@ struct Labour {
            QString camp_location, QString status, QString notes);
 
     static Labour fromJson(const QJsonObject &row);
+    // The fields, each with its key (the reader, toJson and the gateway follow it).
+    static const RecordSchema<Labour> &schema();
     // Every field under its key, in the order above.
     OrderedJsonObject toJson() const;
 

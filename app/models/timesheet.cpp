@@ -1,20 +1,24 @@
 #include "timesheet.h"
 
-#include "record_fields.h"
+
+const RecordSchema<Timesheet> &Timesheet::schema()
+{
+    static const RecordSchema<Timesheet> s{
+        {"work_date", &Timesheet::work_date},
+        {"", &Timesheet::worker_name},
+        {"badge_no", &Timesheet::badge_no},
+        {"trade_name", &Timesheet::trade_name},
+        {"client_name", &Timesheet::client_name},
+        {"regular_hours", &Timesheet::regular_hours},
+        {"overtime_hours", &Timesheet::overtime_hours},
+        {"hourly_billing_rate", &Timesheet::hourly_billing_rate},
+        {"billing_amount", &Timesheet::billing_amount},
+        {"status", &Timesheet::status},
+    };
+    return s;
+}
 
 Timesheet Timesheet::fromJson(const QJsonObject &row)
 {
-    using namespace fields;
-    Timesheet t;
-    t.work_date = text(row, "work_date");
-    t.worker_name = name(row);
-    t.badge_no = text(row, "badge_no");
-    t.trade_name = text(row, "trade_name");
-    t.client_name = text(row, "client_name");
-    t.regular_hours = real(row, "regular_hours", 8.0);
-    t.overtime_hours = real(row, "overtime_hours", 0);
-    t.hourly_billing_rate = real(row, "hourly_billing_rate", 3.5);
-    t.billing_amount = real(row, "billing_amount", 0);
-    t.status = text(row, "status", QStringLiteral("Approved"));
-    return t;
+    return schema().read(row);
 }

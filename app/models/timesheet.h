@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "models/record_schema.h"
+
 struct Timesheet {
     QString work_date;
     QString worker_name;              // "first_name" + " " + "last_name", trimmed
@@ -17,6 +19,8 @@ struct Timesheet {
     QString status = QStringLiteral("Approved");
 
     static Timesheet fromJson(const QJsonObject &row);
+    // The fields, each with its key (the reader and the gateway follow it).
+    static const RecordSchema<Timesheet> &schema();
 
     bool operator==(const Timesheet &) const = default;
 };

@@ -17,8 +17,27 @@ struct Column {
     std::optional<QString> value;
 };
 
-Column text(const char *name, const QString &value) { return {name, net::sqlString(value)}; }
-Column number(const char *name, double value) { return {name, net::sqlNumber(value)}; }
+// The columns of a record's insert: every field of its schema but "id" (the
+// table numbers its rows) and the joined full name, in schema order.
+template<typename Record>
+QList<Column> columnsOf(const Record &record)
+{
+    QList<Column> out;
+    for (const auto &f : Record::schema().fields()) {
+        if (f.isJoinedName() || qstrcmp(f.key, "id") == 0)
+            continue;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    out.append({f.key, net::sqlString(record.*member)});
+                else
+                    out.append({f.key, net::sqlNumber(double(record.*member))});
+            },
+            f.member);
+    }
+    return out;
+}
 
 std::optional<QString> insert(const QString &dataId, const QString &table, const QList<Column> &columns)
 {
@@ -34,6 +53,12 @@ std::optional<QString> insert(const QString &dataId, const QString &table, const
     }
     return QStringLiteral("INSERT INTO ") + *name + QStringLiteral(" (") + names.join(QStringLiteral(", "))
            + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", ")) + u')';
+}
+
+template<typename Record>
+std::optional<QString> insertRecord(const QString &dataId, const QString &table, const Record &record)
+{
+    return insert(dataId, table, columnsOf(record));
 }
 
 } // namespace
@@ -70,44 +95,12 @@ std::optional<QString> clientCount(const QString &dataId)
 
 std::optional<QString> insertClient(const QString &dataId, const Client &c)
 {
-    return insert(dataId, QStringLiteral("clients"), {
-        text("company_name", c.company_name),
-        text("client_code", c.client_code),
-        text("contact_person", c.contact_person),
-        text("email", c.email),
-        text("phone", c.phone),
-        text("cr_tax_number", c.cr_tax_number),
-        text("address", c.address),
-        text("city", c.city),
-        text("payment_terms", c.payment_terms),
-        number("credit_limit", c.credit_limit),
-        number("balance_due", c.balance_due),
-        text("status", c.status),
-    });
+    return insertRecord(dataId, QStringLiteral("clients"), c);
 }
 
 std::optional<QString> insertLabour(const QString &dataId, const Labour &l)
 {
-    return insert(dataId, QStringLiteral("labours"), {
-        text("badge_no", l.badge_no),
-        text("first_name", l.first_name),
-        text("last_name", l.last_name),
-        text("nationality", l.nationality),
-        text("trade_name", l.trade_name),
-        text("skill_level", l.skill_level),
-        text("mobile", l.mobile),
-        text("passport_no", l.passport_no),
-        text("passport_expiry", l.passport_expiry),
-        text("national_id", l.national_id),
-        text("id_expiry", l.id_expiry),
-        text("visa_status", l.visa_status),
-        text("visa_expiry", l.visa_expiry),
-        number("hourly_cost_rate", l.hourly_cost_rate),
-        number("hourly_billing_rate", l.hourly_billing_rate),
-        text("camp_location", l.camp_location),
-        text("status", l.status),
-        text("notes", l.notes),
-    });
+    return insertRecord(dataId, QStringLiteral("labours"), l);
 }
 
 } // namespace statements

@@ -101,6 +101,9 @@ QString buildStyleSheet(const VisualTheme &t)
              .arg(t.fieldPaddingX - 1);
     // Hidden passwords show one "•" per character.
     s += QStringLiteral("QLineEdit { lineedit-password-character: 8226; }\n");
+    // Drop-downs open as a list below the field with every item in view (up to
+    // the drop-down's maxVisibleItems), not as a menu cut to the field's place.
+    s += QStringLiteral("QComboBox { combobox-popup: 0; }\n");
     s += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2; border: 1px solid %3; selection-background-color: %4; selection-color: %5; }\n")
              .arg(css(t.surface), css(t.onSurface), css(t.border), css(t.primary), css(t.onPrimary));
     s += QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: %3px; padding: %4px %5px; font-size: %6px; font-weight: 600; }\n")

@@ -63,7 +63,22 @@ void RecordTable::applyColumnWidths()
         else
             ++shared;
     }
-    const bool roomToShare = shared == 0 || viewport()->width() - fixed >= shared * kMinSharedWidth;
+    const int available = viewport()->width();
+    const bool roomToShare = shared == 0 || available - fixed >= shared * kMinSharedWidth;
+    const int wanted = fixed + shared * kMinSharedWidth;
+    const double share = wanted > 0 ? double(available) / wanted : 1.0;
+    if (!roomToShare && share >= kMinFitShare) {
+        // Everything in view: each column in proportion to the width it wants.
+        int used = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int own = records ? records->columnWidth(c) : 0;
+            const int width = c == columns - 1 ? available - used : int((own > 0 ? own : kMinSharedWidth) * share);
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            header->resizeSection(c, width);
+            used += width;
+        }
+        return;
+    }
     for (int c = 0; c < columns; ++c) {
         const int width = records ? records->columnWidth(c) : 0;
         if (width > 0) {

@@ -39,9 +39,11 @@ protected:
 
 private:
     // Columns with a width of their own keep it; the others share what is left,
-    // but never get narrower than kMinSharedWidth: below that the table scrolls
-    // sideways instead of eliding every name.
+    // at least kMinSharedWidth each. When that does not fit, every column gives
+    // up the same share of its width (cells elide) down to kMinFitShare of it;
+    // only a table narrower still scrolls sideways.
     static constexpr int kMinSharedWidth = 170;
+    static constexpr double kMinFitShare = 0.6;
     void applyColumnWidths();
     QString m_emptyText;
 };

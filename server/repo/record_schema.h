@@ -15,7 +15,7 @@ struct FieldSpec {
     QString key;
     Kind kind;
     QJsonValue fallback;      // value stored when a new record leaves the field out
-    bool serverOwned = false; // kept by the server (a balance): saves never write it
+    bool serverOwned = false; // kept by the server (a balance): only a new record's opening value is taken
 };
 
 struct RecordSchema {

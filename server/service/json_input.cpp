@@ -78,6 +78,14 @@ double JsonInput::amount(const QString &key, double fallback, bool positive) con
     return checkedAmount(key, number(key, fallback), positive);
 }
 
+double JsonInput::balance(const QString &key, double fallback) const
+{
+    const double rounded = sql::round3(number(key, fallback));
+    if (!std::isfinite(rounded) || std::fabs(rounded) > maxAmount)
+        throw ApiError(400, QStringLiteral("field \"%1\" must be a number from -%2 to %2").arg(key).arg(qint64(maxAmount)));
+    return rounded;
+}
+
 double JsonInput::checkedAmount(const QString &key, double value, bool positive)
 {
     const double rounded = sql::round3(value);

@@ -18,6 +18,9 @@ public:
     // A money amount or rate: the number rounded to the baisa, which must be
     // finite, not negative (above 0 when positive) and at most maxAmount.
     double amount(const QString &key, double fallback, bool positive = false) const;
+    // A balance: the number rounded to the baisa, finite and at most
+    // maxAmount either side of 0.
+    double balance(const QString &key, double fallback) const;
     qint64 integer(const QString &key, qint64 fallback) const;
     const QJsonObject &object() const { return m_object; }
 

@@ -29,16 +29,17 @@ QByteArray RecordService::list(const QString &dataId, bool newestFirst)
 }
 
 // The schema fields the body gives (a missing or null field is not given),
-// each checked for its kind. Fields the server keeps are never taken.
-QJsonObject RecordService::sentValues(const JsonInput &body) const
+// each checked for its kind. A field the server keeps (the balance) is taken
+// only as a new record's opening value.
+QJsonObject RecordService::sentValues(const JsonInput &body, bool newRecord) const
 {
     QJsonObject values;
     for (const FieldSpec &spec : m_schema.fields) {
-        if (spec.serverOwned || !body.has(spec.key))
+        if ((spec.serverOwned && !newRecord) || !body.has(spec.key))
             continue;
         switch (spec.kind) {
         case FieldSpec::Kind::Real:
-            values.insert(spec.key, body.amount(spec.key, 0));
+            values.insert(spec.key, spec.serverOwned ? body.balance(spec.key, 0) : body.amount(spec.key, 0));
             break;
         case FieldSpec::Kind::Date: {
             const QString text = body.text(spec.key).trimmed();
@@ -90,7 +91,7 @@ void RecordService::requireFreeCode(const QSqlDatabase &db, qint64 companyId, co
 qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
 {
     QSqlDatabase db = m_database.connection();
-    const QJsonObject sent = sentValues(JsonInput(values));
+    const QJsonObject sent = sentValues(JsonInput(values), true);
     QJsonObject record;
     for (const FieldSpec &spec : m_schema.fields)
         record.insert(spec.key, sent.contains(spec.key) ? sent.value(spec.key) : spec.fallback);
@@ -123,7 +124,7 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
 
     // Only what the body sends changes; the stored record is read and written
     // in one transaction, so that a concurrent save of other fields stays.
-    QJsonObject changes = sentValues(body);
+    QJsonObject changes = sentValues(body, false);
     Transaction tx(db, m_database.dialect());
     if (hasCodes())
         CompanyRepository(db).lockForUpdate(company.id);

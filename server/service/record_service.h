@@ -12,7 +12,8 @@ class Database;
 
 // The registers the client edits (clients, workers): list, create for id 0,
 // update for a known id (of the fields the save sends; a client's balance is
-// the server's and never taken from a save). Client codes are unique per
+// the server's: taken as a new client's opening balance, never changed by a
+// later save). Client codes are unique per
 // company: a new client without one gets the next free "CL-nnn", and a save
 // never blanks one. REST saves and gateway inserts both come through here.
 class RecordService {
@@ -28,7 +29,7 @@ public:
     qint64 create(qint64 companyId, const QJsonObject &values);
 
 private:
-    QJsonObject sentValues(const JsonInput &body) const;
+    QJsonObject sentValues(const JsonInput &body, bool newRecord) const;
     void requireName(const QJsonObject &record) const;
     bool hasCodes() const;
     QString newCode(const QSqlDatabase &db, qint64 companyId) const;

@@ -17,9 +17,10 @@
 
 namespace {
 
-Client sampleClient(const QString &name)
+// Client codes are unique within a company: each saved copy has its own.
+Client sampleClient(const QString &name, const QString &code = QStringLiteral("CL-9"))
 {
-    return Client(0, name, "CL-9", "Sam \"the\" Boss", "s@o.om", "+968 1", "CR\\77", "Way 1\nRuwi", "Sohar",
+    return Client(0, name, code, "Sam \"the\" Boss", "s@o.om", "+968 1", "CR\\77", "Way 1\nRuwi", "Sohar",
                   "Net 45", 2500.5, 10.25, "Active");
 }
 
@@ -119,11 +120,14 @@ private slots:
     void savesAndLoads()
     {
         QFETCH(QString, name);
-        const Client client = sampleClient(name);
+        static int copies = 0;
+        ++copies;
+        const Client client = sampleClient(name, QStringLiteral("CL-R%1").arg(copies));
+        const Client gatewayClient = sampleClient(name, QStringLiteral("CL-G%1").arg(copies));
         const Labour worker = sampleLabour(name);
-        if (ServerProcess::usesPostgres() && name.contains(QChar(0))) {
-            // PostgreSQL text cannot hold NUL: the server refuses it and every
-            // save path reports the failure.
+        if (name.contains(QChar(0))) {
+            // No text column can hold NUL (PostgreSQL's cannot): the server
+            // refuses it and every save path reports the failure.
             QVERIFY(QCoro::waitFor(ApiService::saveClient(client)).failed());
             QVERIFY(QCoro::waitFor(ApiService::saveLabour(worker)).failed());
             const QString id = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
@@ -134,7 +138,7 @@ private slots:
         QVERIFY(!QCoro::waitFor(ApiService::saveLabour(worker)).failed());
 
         // The gateway insert (the path taken when the REST save gets no reply).
-        const QString clientId = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, client)));
+        const QString clientId = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, gatewayClient)));
         QVERIFY2(global::intParse(clientId) > 0, qPrintable(clientId));
         const QString workerId = QCoro::waitFor(datas::datasid(*statements::insertLabour(global::dataId, worker)));
         QVERIFY2(global::intParse(workerId) > 0, qPrintable(workerId));
@@ -143,7 +147,7 @@ private slots:
         int clientCopies = 0;
         for (const Client &c : QCoro::waitFor(ApiService::getClients()).value)
             if (c.company_name == name) {
-                QCOMPARE(withoutId(c), client);
+                QCOMPARE(withoutId(c), c.client_code == gatewayClient.client_code ? gatewayClient : client);
                 ++clientCopies;
             }
         QCOMPARE(clientCopies, 2);
@@ -159,7 +163,7 @@ private slots:
         const QList<Row> rows = QCoro::waitFor(datas::fetchRows(*statements::newestFirst(global::dataId, "clients")));
         QVERIFY(!rows.isEmpty());
         QCOMPARE(Client::fromJson(rows.first()).id, global::intParse(clientId));
-        QCOMPARE(withoutId(Client::fromJson(rows.first())), client);
+        QCOMPARE(withoutId(Client::fromJson(rows.first())), gatewayClient);
         const QList<Row> workers = QCoro::waitFor(datas::fetchRows(*statements::newestFirst(global::dataId, "labours")));
         QCOMPARE(withoutId(Labour::fromJson(workers.first())), worker);
     }

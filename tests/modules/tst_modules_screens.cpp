@@ -84,6 +84,7 @@ private slots:
     void laboursNewWorker();
     void laboursEditKeepsFields();
     void laboursEditKeepsEmptyChoicesEmpty();
+    void laboursTableFitsBesideTheSideList();
     void laboursEmpty();
 
     void clientsTable();
@@ -352,6 +353,21 @@ void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
     dialog->confirmButton()->click();
     QCOMPARE(saves.count(), 1);
     QCOMPARE(saves.at(0).at(0).value<Labour>(), loaded);
+}
+
+// 1280 x 720 less the side list: every column in view, nothing to scroll sideways.
+void TestModulesScreens::laboursTableFitsBesideTheSideList()
+{
+    auto *screen = new LaboursScreen;
+    auto window = host(screen, {1280 - 230, 720 - 64});
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading() && screen->model()->rowCount() > 0, kWaitMs);
+    RecordTable *table = screen->table();
+    QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+    int total = 0;
+    for (int c = 0; c < screen->model()->columnCount(); ++c)
+        total += table->columnWidth(c);
+    QVERIFY(total <= table->viewport()->width());
+    QCOMPARE(window->width(), 1280 - 230);
 }
 
 void TestModulesScreens::laboursEmpty()

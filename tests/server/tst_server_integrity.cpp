@@ -229,11 +229,17 @@ void ServerIntegrityTest::registerSaveKeepsTheBalance()
     QCOMPARE(after.value("contact_person").toString(), QStringLiteral("Noor"));
     QCOMPARE(after.value("balance_due").toDouble(), -250.0);
 
-    // A new client starts without a balance, whatever the save says.
+    // A new client's balance is its opening balance; later saves leave it.
     QJsonObject owing = client("Owing LLC");
-    owing.insert("balance_due", 9999);
+    owing.insert("balance_due", 99.5);
     const qint64 id = m_server->postJson("api/clients", owing, f.company.dataId).object().value("id").toInteger();
-    QCOMPARE(recordWithId(m_server->get(list).array(), id).value("balance_due").toDouble(), 0.0);
+    QCOMPARE(recordWithId(m_server->get(list).array(), id).value("balance_due").toDouble(), 99.5);
+    QCOMPARE(m_server->postJson("api/clients", {{"id", id}, {"balance_due", 0}}, f.company.dataId).status, 200);
+    QCOMPARE(recordWithId(m_server->get(list).array(), id).value("balance_due").toDouble(), 99.5);
+    owing.insert("balance_due", 1.8e299);
+    const HttpReply huge = m_server->postJson("api/clients", owing, f.company.dataId);
+    QCOMPARE(huge.status, 400);
+    QVERIFY(huge.error().contains("balance_due"));
 }
 
 void ServerIntegrityTest::staleSaveCannotDeployTwice()

@@ -46,6 +46,7 @@ private slots:
     void actionClickReportsShownRow();
     void largeTableHasFixedRowsAndNoCellWidgets();
     void sharedColumnsScrollRatherThanShrink_data();
+    void columnsShrinkToFitWhenNearlyWide();
     void sharedColumnsScrollRatherThanShrink();
 };
 
@@ -179,7 +180,29 @@ void TstRecordTable::sharedColumnsScrollRatherThanShrink_data()
     QTest::addColumn<bool>("scrollsSideways");
     // Fixed columns take 190; two shared columns need 2 x 170 beside them.
     QTest::newRow("wide: shared columns stretch") << 900 << false;
-    QTest::newRow("narrow: shared columns keep their minimum") << 420 << true;
+    QTest::newRow("narrow: shared columns keep their minimum") << 300 << true;
+}
+
+// Not quite wide enough for every column's width: all of them shrink in
+// proportion and the whole table stays in view (cells elide).
+void TstRecordTable::columnsShrinkToFitWhenNearlyWide()
+{
+    RecordTableModel<Worker> model(workerColumns());
+    model.reset(fixture());
+    RecordTable table;
+    table.setModel(&model);
+    table.resize(460, 300);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QCoreApplication::processEvents();
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    int total = 0;
+    for (int c = 0; c < model.columnCount(); ++c)
+        total += table.columnWidth(c);
+    QCOMPARE(total, table.viewport()->width());
+    QVERIFY(table.columnWidth(0) < 110 && table.columnWidth(0) >= 110 * 0.6);
+    QVERIFY(table.columnWidth(3) < 80 && table.columnWidth(3) >= 80 * 0.6 - 1);
+    QCOMPARE(table.columnWidth(1), table.columnWidth(2));
 }
 
 void TstRecordTable::sharedColumnsScrollRatherThanShrink()

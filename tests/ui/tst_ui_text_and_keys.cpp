@@ -7,7 +7,9 @@
 #include "ui/elided_label.h"
 #include "ui/enter_key.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +45,8 @@ private slots:
     void neutralChipReadsOnEveryTheme_data();
     void neutralChipReadsOnEveryTheme();
     void elidedLabelNeverWidens();
+    void dropDownShowsEveryItem_data();
+    void dropDownShowsEveryItem();
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
 };
@@ -89,6 +93,35 @@ void TstUiTextAndKeys::elidedLabelNeverWidens()
     label->setText(QStringLiteral("Short"));
     QVERIFY(!label->isElided());
     QVERIFY(label->toolTip().isEmpty());
+}
+
+void TstUiTextAndKeys::dropDownShowsEveryItem_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("worker statuses") << QStringList{"All Statuses", "Deployed on Site", "Available (Bench)", "On Leave"};
+    QTest::newRow("client statuses") << QStringList{"All", "Active", "Suspended"};
+}
+
+void TstUiTextAndKeys::dropDownShowsEveryItem()
+{
+    QFETCH(QStringList, items);
+    qApp->setStyleSheet(AppTheme::current().styleSheet);
+    QWidget window;
+    auto *box = new QComboBox(&window);
+    box->addItems(items);
+    box->move(20, 20);
+    window.resize(400, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    for (int row = 0; row < items.size(); ++row) {
+        const QRect item = list->visualRect(list->model()->index(row, 0));
+        QVERIFY2(list->viewport()->rect().contains(item), qPrintable(items.at(row)));
+    }
+    box->hidePopup();
+    qApp->setStyleSheet(QString());
 }
 
 void TstUiTextAndKeys::enterPressesFocusedButton_data()
