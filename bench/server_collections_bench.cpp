@@ -22,6 +22,7 @@ constexpr int workerCount = 100000;
 struct Fixture {
     std::unique_ptr<ServerProcess> server;
     QString dataId;
+    QString token; // the owner's session (kept in the database across the restart)
     QString error;
 };
 
@@ -36,6 +37,7 @@ Fixture &fixture()
         }
         const Registration company = made.server->registerCompany();
         made.dataId = company.dataId;
+        made.token = company.token;
         made.server->stop();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
@@ -86,6 +88,7 @@ void fetch(benchmark::State &state, const std::function<httplib::Result(httplib:
     }
     httplib::Client client("127.0.0.1", f.server->port());
     client.set_read_timeout(60, 0);
+    client.set_default_headers({{"Authorization", "Bearer " + f.token.toStdString()}});
     size_t bytes = 0;
     for (auto _ : state) {
         const auto result = request(client);

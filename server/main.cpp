@@ -129,10 +129,16 @@ int main(int argc, char **argv)
         QStringLiteral("CODE"), QStringLiteral("7342"));
     const QCommandLineOption openRegistration(QStringLiteral("open-registration"),
         QStringLiteral("Accept api/auth/register, which creates a company without any passcode."));
+    const QCommandLineOption sessionIdle(QStringLiteral("session-idle"),
+        QStringLiteral("A sign-in session ends after this long without a request: a number with s, m, h or d. Default 12h."),
+        QStringLiteral("DURATION"), QStringLiteral("12h"));
+    const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
+        QStringLiteral("A sign-in session ends this long after the sign-in, however much it is used. Default 30d."),
+        QStringLiteral("DURATION"), QStringLiteral("30d"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, threads});
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -148,6 +154,15 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
         return fail(QStringLiteral("--demo-password must not be empty"));
+    SessionPolicy sessions;
+    const auto idle = SessionPolicy::parseDuration(parser.value(sessionIdle));
+    const auto lifetime = SessionPolicy::parseDuration(parser.value(sessionLifetime));
+    if (!idle)
+        return fail(QStringLiteral("--session-idle needs a duration such as 45m, 12h or 2d"));
+    if (!lifetime)
+        return fail(QStringLiteral("--session-lifetime needs a duration such as 12h or 30d"));
+    sessions.idle = *idle;
+    sessions.lifetime = *lifetime;
 
     std::unique_ptr<Database> db;
     try {
@@ -180,7 +195,7 @@ int main(int argc, char **argv)
     }
 
     RegistrationPolicy policy{parser.value(passcode).trimmed(), parser.isSet(openRegistration)};
-    auto routes = std::make_unique<Routes>(*db, policy);
+    auto routes = std::make_unique<Routes>(*db, policy, sessions);
     httplib::Server server;
     server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
     server.set_payload_max_length(1024 * 1024);

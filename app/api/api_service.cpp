@@ -139,6 +139,9 @@ bool assignSignedInUser(const QJsonObject &user, const QString &sentEmail, QStri
         return false;
     global::accessCode = text;
     global::userType = global::intParse(user.value(QStringLiteral("usertype")).toVariant());
+    if (!userText(user, "token", QString(), text, error))
+        return false;
+    global::sessionToken = text;
     return true;
 }
 
@@ -368,8 +371,24 @@ QCoro::Task<QVariantMap> ApiService::registerCompany(QString companyName, QStrin
         co_return refused(unreadable.arg(error));
     global::accessCode = text;
     global::userType = 1;
+    if (!userText(user, "token", QString(), text, error))
+        co_return failure(kRegistrationFailed);
+    global::sessionToken = text;
     co_await global::saveUserSetting();
     co_return success(user);
+}
+
+QCoro::Task<> ApiService::logout()
+{
+    if (!global::sessionToken.isEmpty()) {
+        net::HttpRequest request;
+        request.method = net::HttpRequest::Method::Post;
+        request.url = global::serverUrl + QStringLiteral("api/auth/logout");
+        request.deadlineMs = kCollectionDeadlineMs;
+        co_await net::send(request);
+    }
+    co_await global::clearUserSession();
+    global::sessionToken.clear();
 }
 
 QCoro::Task<ApiResult<QList<Client>>> ApiService::getClients()

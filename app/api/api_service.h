@@ -40,7 +40,8 @@ public:
 
     // --- Sign-in. Result map: "success" (bool) and either "user" (QVariantMap,
     // the user object as the server sent it) or "message" (text to show).
-    // On success the session store is filled and saved (saveUserSetting).
+    // On success the session store is filled (sessionToken from the user's
+    // "token") and saved (saveUserSetting).
 
     // email and password are trimmed. REST POST "backend/api.php?action=login"
     // (8 s); a 200 reply is final. Any other outcome: the gateway select on
@@ -56,6 +57,11 @@ public:
     static QCoro::Task<QVariantMap> registerCompany(QString companyName, QString email,
                                                     QString firstName, QString lastName,
                                                     QString mobile, QString password);
+
+    // Sign-out: POST "api/auth/logout" with the session's token (4 s) ends the
+    // session on the server, whatever the answer; then clearUserSession, and
+    // the token is forgotten in memory even if that clear fails.
+    static QCoro::Task<> logout();
 
     // --- Collections: GET "api/<resource>?dataid=" + dataId, 4 s. A 200 JSON
     // array of objects becomes the records in the server's order; anything

@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "session/global.h"
+
 #include <memory>
 
 #include <QCoreApplication>
@@ -90,6 +92,14 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         }
         req.setRawHeader(name, value);
     }
+    // The session token goes to the back end only, never to another address.
+    const bool toBackEnd = !global::serverUrl.isEmpty() && request.url.startsWith(global::serverUrl);
+    const QString token = toBackEnd ? global::sessionToken : QString();
+    if (!token.isEmpty()) {
+        const QByteArray authorization = "Bearer " + token.toUtf8();
+        if (isSafeHeaderValue(authorization))
+            req.setRawHeader("Authorization", authorization);
+    }
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
@@ -148,6 +158,8 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         out.body = std::move(*body);
     }
     reply->deleteLater();
+    if (out.replied && out.status == 401 && toBackEnd && token == global::sessionToken)
+        global::endSession();
     co_return out;
 }
 

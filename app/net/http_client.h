@@ -4,6 +4,11 @@
 // jar, no cache and no stored credentials, so nothing passes from one call to
 // the next. A deadline covers the whole request: when it passes the reply is
 // aborted and whatever arrives later is ignored.
+//
+// The sign-in session: a request to the back end (an address under
+// global::serverUrl) carries "Authorization: Bearer " + global::sessionToken
+// when there is a token. A 401 answer to it ends the session
+// (global::endSession), unless a newer sign-in has replaced that token meanwhile.
 
 #include <QByteArray>
 #include <QList>

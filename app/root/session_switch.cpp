@@ -4,12 +4,15 @@
 #include "screens/shell/main_shell.h"
 #include "screens/signin/login_screen.h"
 #include "screens/signin/registration_screen.h"
+#include "session/global.h"
+#include "ui/message_bar.h"
 
 SessionSwitch::SessionSwitch(Navigator *navigator) : QObject(navigator), m_navigator(navigator)
 {
     connect(navigator, &Navigator::topChanged, this, &SessionSwitch::watch);
     if (navigator->top())
         watch(navigator->top());
+    connect(&global::sessionNotifier, &SessionNotifier::ended, this, &SessionSwitch::showSessionEnded);
 }
 
 void SessionSwitch::watch(QWidget *screen)
@@ -31,4 +34,11 @@ void SessionSwitch::showSignedIn()
 void SessionSwitch::showSignedOut()
 {
     m_navigator->replaceAll(new LoginScreen());
+}
+
+void SessionSwitch::showSessionEnded()
+{
+    auto *login = new LoginScreen();
+    m_navigator->replaceAll(login);
+    MessageBar::show(login, SessionNotifier::endedMessage(), MessageBar::Style::Error);
 }

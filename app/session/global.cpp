@@ -35,10 +35,14 @@ QString currencyCode = QStringLiteral("OMR");
 bool rememberMe = true;
 ThemeNotifier themeNotifier;
 QString registrationPasscode = InstallationSettings::instance().registrationPasscode();
+QString sessionToken;
+SessionNotifier sessionNotifier;
 
 namespace {
 
 const QString passwordKey = QStringLiteral("userpassword");
+// The keychain entry of the session token (there is never a plain value).
+const QString tokenKey = QStringLiteral("sessiontoken");
 
 // One step of a load, save or clear went wrong; the message is the error's text.
 struct StepFailed {
@@ -119,6 +123,12 @@ QCoro::Task<> removePassword(PreferencesStore &store)
     removeKey(store, passwordKey);
 }
 
+QCoro::Task<> removeToken()
+{
+    const QString error = co_await Keychain::remove(tokenKey);
+    check(error.isEmpty(), error);
+}
+
 QCoro::Task<> load()
 {
     PreferencesStore store;
@@ -134,6 +144,9 @@ QCoro::Task<> load()
         userPassword = protectedEntry.value;
     else
         userPassword = loadText(store, passwordKey, QString());
+    // The remembered session, beside the password; unreadable counts as none.
+    const Keychain::Read tokenEntry = co_await Keychain::read(tokenKey);
+    sessionToken = tokenEntry.status == Keychain::Status::Found ? tokenEntry.value : QString();
 
     userName = loadText(store, QStringLiteral("username"), QString());
     userCompany = loadText(store, QStringLiteral("usercompany"), QString());
@@ -157,8 +170,15 @@ QCoro::Task<> save()
         const QString error = co_await Keychain::write(passwordKey, userPassword);
         check(error.isEmpty(), error);
         removeKey(store, passwordKey);
+        if (sessionToken.isEmpty()) {
+            co_await removeToken();
+        } else {
+            const QString tokenError = co_await Keychain::write(tokenKey, sessionToken);
+            check(tokenError.isEmpty(), tokenError);
+        }
     } else {
         co_await removePassword(store);
+        co_await removeToken();
     }
     saveText(store, QStringLiteral("username"), userName);
     saveText(store, QStringLiteral("usercompany"), userCompany);
@@ -175,10 +195,23 @@ QCoro::Task<> clear()
     openStore(store);
     removeKey(store, QStringLiteral("useremailid"));
     co_await removePassword(store);
+    co_await removeToken();
     removeKey(store, QStringLiteral("dataid"));
     userEmail.clear();
     userPassword.clear();
     dataId.clear();
+    sessionToken.clear();
+}
+
+// What endSession() removes from the saved settings: the remembered token, then
+// the data id (unless a new sign-in has set one meanwhile).
+QCoro::Task<> forgetEndedSession()
+{
+    PreferencesStore store;
+    openStore(store);
+    co_await removeToken();
+    if (dataId.isEmpty())
+        removeKey(store, QStringLiteral("dataid"));
 }
 
 // Runs one of the operations above, turning any failure into its log line.
@@ -210,6 +243,16 @@ QCoro::Task<> saveUserSetting()
 QCoro::Task<> clearUserSession()
 {
     return guarded(clear(), "Error clearing session: ");
+}
+
+void endSession()
+{
+    if (userEmail.isEmpty() || dataId.isEmpty())
+        return;
+    sessionToken.clear();
+    dataId.clear();
+    emit sessionNotifier.ended();
+    QCoro::connect(guarded(forgetEndedSession(), "Error clearing session: "), &sessionNotifier, [] {});
 }
 
 int intParse(const QVariant &value)
@@ -294,6 +337,7 @@ void resetSessionToInitial()
     rememberMe = true;
     themeNotifier.setValue(0);
     registrationPasscode = installation.registrationPasscode();
+    sessionToken.clear();
 }
 
 } // namespace global

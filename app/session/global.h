@@ -4,6 +4,8 @@
 // and back-end call reads these values in place; only the operations below, the
 // sign-in calls and the settings screen write them. UI thread only.
 
+#include "session/session_notifier.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -39,12 +41,23 @@ extern QString currencyCode;         // "OMR", never saved
 extern bool rememberMe;              // "rememberme", initial true
 extern ThemeNotifier themeNotifier;  // "theme_index", initial 0
 extern QString registrationPasscode; // the installation's company-setup passcode, never saved
+// The token of the sign-in session that every back-end request carries
+// ("Authorization: Bearer …"). Kept in the keychain beside the password when
+// rememberMe is on; never in the preferences file.
+extern QString sessionToken;
+extern SessionNotifier sessionNotifier;
 
 // Moves the session store to and from the saved settings; never throws, errors
 // are logged with their fixed prefixes.
 QCoro::Task<> loadUserSetting();
 QCoro::Task<> saveUserSetting();
 QCoro::Task<> clearUserSession();
+
+// The back end has refused the session (a 401 reply): the token and the data
+// id go, at once in memory and then from the keychain and the saved settings,
+// and sessionNotifier.ended() fires. The e-mail and the remembered password
+// stay for the login screen. Nothing happens when no one is signed in.
+void endSession();
 
 // Lenient integer conversion of a loosely typed JSON value.
 int intParse(const QVariant &value);

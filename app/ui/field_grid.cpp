@@ -21,6 +21,12 @@ FieldGrid::FieldGrid(QWidget *parent, CaptionMaker caption) : QWidget(parent), m
     }
 }
 
+void FieldGrid::setSpacing(int horizontal, int vertical)
+{
+    m_grid->setHorizontalSpacing(horizontal);
+    m_grid->setVerticalSpacing(vertical);
+}
+
 void FieldGrid::add(const QString &label, QWidget *field, Width width)
 {
     if (width == Width::Full && m_column != 0) {

@@ -27,6 +27,8 @@ public:
 
     // Places `field` (reparented) under its caption in the next free place.
     void add(const QString &label, QWidget *field, Width width = Width::Half);
+    // Room between the two fields of a row and between rows (16 and 12 unless set).
+    void setSpacing(int horizontal, int vertical);
     // The fields in the order they were added.
     QList<QWidget *> fields() const { return m_fields; }
 

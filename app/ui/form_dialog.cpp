@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget *parent) : QDialog(parent)
@@ -32,7 +34,7 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     outer->addWidget(heading);
 
     // The fields scroll when they do not fit.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *fields = new FieldGrid(scroll);
@@ -177,4 +179,15 @@ void FormDialog::confirm()
     m_failure->hide();
     accept();
     emit confirmed();
+}
+
+void FormDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const int wanted = sizeHint().height() - m_scroll->sizeHint().height() + m_grid->sizeHint().height();
+    const QScreen *where = screen();
+    const int room = where ? where->availableGeometry().height() - 40 : wanted;
+    const int height = qMin(wanted, room);
+    if (height > this->height())
+        resize(width(), height);
 }

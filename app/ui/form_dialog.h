@@ -79,6 +79,11 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QString title() const;
 
+protected:
+    // Opens tall enough for every field when the screen has the room; the
+    // fields scroll only when it has not.
+    void showEvent(QShowEvent *event) override;
+
 signals:
     // The confirm button passed the validator and the dialog has closed.
     void confirmed();
@@ -87,6 +92,7 @@ private:
     void confirm();
 
     FieldGrid *m_grid;
+    class QScrollArea *m_scroll;
     std::function<bool()> m_validator;
     QPushButton *m_confirm;
     QPushButton *m_cancel;

@@ -13,6 +13,7 @@
 #include "service/operations_service.h"
 #include "service/payroll_service.h"
 #include "service/record_service.h"
+#include "service/session_service.h"
 #include "storage/database.h"
 
 
@@ -20,8 +21,9 @@ using http::Request;
 using http::Response;
 
 struct Routes::Services {
-    Services(Database &db, RegistrationPolicy policy)
-        : auth(db, std::move(policy))
+    Services(Database &db, RegistrationPolicy policy, SessionPolicy sessionPolicy)
+        : sessions(db, sessionPolicy)
+        , auth(db, std::move(policy), sessions)
         , clients(db, clientSchema())
         , labours(db, labourSchema())
         , deployments(db)
@@ -30,9 +32,10 @@ struct Routes::Services {
         , payroll(db)
         , accounting(db)
         , crm(db)
-        , gateway(db, auth)
+        , gateway(db, auth, sessions)
     {
     }
+    SessionService sessions;
     AuthService auth;
     RecordService clients;
     RecordService labours;
@@ -47,17 +50,36 @@ struct Routes::Services {
 
 namespace {
 
-QString queryDataId(const Request &req)
+// A data route's handler, given the data id once the request's session has
+// been found to belong to that company.
+using DataHandler = std::function<void(const Request &, Response &, const QString &dataId)>;
+
+std::optional<std::string_view> authorization(const Request &req)
 {
-    return req.param("dataid");
+    return req.header("Authorization");
 }
 
-QString headerDataId(const Request &req)
+// Reads: the data id of the query "?dataid=".
+reply::Handler readsOwnData(SessionService *sessions, DataHandler handler)
 {
-    const auto value = req.header("x-dataid");
-    if (!value)
-        throw ApiError(400, QStringLiteral("missing x-dataid header"));
-    return QString::fromUtf8(value->data(), qsizetype(value->size()));
+    return [sessions, handler = std::move(handler)](const Request &req, Response &res) {
+        const QString dataId = req.param("dataid");
+        sessions->authorize(authorization(req), dataId);
+        handler(req, res, dataId);
+    };
+}
+
+// Writes: the data id of the header "x-dataid". The session is checked before
+// the body is read.
+reply::Handler writesOwnData(SessionService *sessions, DataHandler handler)
+{
+    return [sessions, handler = std::move(handler)](const Request &req, Response &res) {
+        const auto value = req.header("x-dataid");
+        const QString dataId = value ? QString::fromUtf8(value->data(), qsizetype(value->size())) : QString();
+        sessions->authorize(authorization(req), dataId,
+                            value ? QStringLiteral("missing data id") : QStringLiteral("missing x-dataid header"));
+        handler(req, res, dataId);
+    };
 }
 
 // A JSON body; only a request that says it is JSON is read as JSON (a web
@@ -81,9 +103,9 @@ QString coder(const Request &req)
 
 } // namespace
 
-Routes::Routes(Database &database, RegistrationPolicy policy)
+Routes::Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions)
     : m_database(database)
-    , m(new Services(database, std::move(policy)))
+    , m(new Services(database, std::move(policy), sessions))
 {
 }
 
@@ -115,38 +137,52 @@ void Routes::install(http::Router &router)
     router.post("/api/auth/register", guarded([s](const Request &req, Response &res) {
         reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remoteAddress)));
     }));
+    // Sign-out: the session of the request's token ends (an unknown or
+    // already ended one is no error: it opens nothing either way).
+    router.post("/api/auth/logout", guarded([s](const Request &req, Response &res) {
+        s->sessions.close(authorization(req));
+        reply::json(res, QJsonObject{{QStringLiteral("success"), true}});
+    }));
+
+    // Everything below reads or writes one company's data: only a session of
+    // one of its users opens it.
+    SessionService *sessions = &s->sessions;
+    const auto reads = [guarded, sessions](DataHandler handler) { return guarded(readsOwnData(sessions, std::move(handler))); };
+    const auto writes = [guarded, sessions](DataHandler handler) { return guarded(writesOwnData(sessions, std::move(handler))); };
 
     // Registers and operations lists.
-    router.get("/api/clients", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->clients.list(queryDataId(req))); }));
-    router.get("/api/labours", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->labours.list(queryDataId(req))); }));
-    router.post("/api/clients", guarded([s](const Request &req, Response &res) { reply::json(res, s->clients.save(headerDataId(req), body(req))); }));
-    router.post("/api/labours", guarded([s](const Request &req, Response &res) { reply::json(res, s->labours.save(headerDataId(req), body(req))); }));
-    router.get("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.list(queryDataId(req))); }));
-    router.post("/api/deployments", guarded([s](const Request &req, Response &res) { reply::json(res, s->deployments.mobilise(headerDataId(req), body(req))); }));
-    router.get("/api/invoices", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.invoices(queryDataId(req))); }));
-    router.get("/api/timesheets", guarded([s](const Request &req, Response &res) { reply::json(res, s->operations.timesheets(queryDataId(req))); }));
-    router.get("/api/dashboard/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->dashboard.summary(queryDataId(req))); }));
-    router.get("/api/payroll", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->payroll.run(queryDataId(req), req.param("month")));
+    router.get("/api/clients", reads([s](const Request &, Response &res, const QString &id) { reply::jsonText(res, s->clients.list(id)); }));
+    router.get("/api/labours", reads([s](const Request &, Response &res, const QString &id) { reply::jsonText(res, s->labours.list(id)); }));
+    router.post("/api/clients", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->clients.save(id, body(req))); }));
+    router.post("/api/labours", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->labours.save(id, body(req))); }));
+    router.get("/api/deployments", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->deployments.list(id)); }));
+    router.post("/api/deployments", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->deployments.mobilise(id, body(req))); }));
+    router.get("/api/invoices", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->operations.invoices(id)); }));
+    router.get("/api/timesheets", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->operations.timesheets(id)); }));
+    router.get("/api/dashboard/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->dashboard.summary(id)); }));
+    router.get("/api/payroll", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::json(res, s->payroll.run(id, req.param("month")));
     }));
 
     // Accounting.
-    router.get("/api/accounting/summary", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.summary(queryDataId(req))); }));
-    router.get("/api/accounting/accounts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.accounts(queryDataId(req))); }));
-    router.get("/api/accounting/ledgers", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.ledger(queryDataId(req))); }));
-    router.get("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.receipts(queryDataId(req))); }));
-    router.get("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.expenses(queryDataId(req))); }));
-    router.post("/api/accounting/receipts", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postReceipt(headerDataId(req), body(req))); }));
-    router.post("/api/accounting/expenses", guarded([s](const Request &req, Response &res) { reply::json(res, s->accounting.postExpense(headerDataId(req), body(req))); }));
+    router.get("/api/accounting/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.summary(id)); }));
+    router.get("/api/accounting/accounts", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.accounts(id)); }));
+    router.get("/api/accounting/ledgers", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.ledger(id)); }));
+    router.get("/api/accounting/receipts", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.receipts(id)); }));
+    router.get("/api/accounting/expenses", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.expenses(id)); }));
+    router.post("/api/accounting/receipts", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postReceipt(id, body(req))); }));
+    router.post("/api/accounting/expenses", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postExpense(id, body(req))); }));
 
     // Sales pipeline.
-    router.get("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.quotations(queryDataId(req))); }));
-    router.get("/api/crm/salespersons", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.salespersons(queryDataId(req))); }));
-    router.post("/api/crm/quotations", guarded([s](const Request &req, Response &res) { reply::json(res, s->crm.createQuotation(headerDataId(req), body(req))); }));
+    router.get("/api/crm/quotations", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->crm.quotations(id)); }));
+    router.get("/api/crm/salespersons", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->crm.salespersons(id)); }));
+    router.post("/api/crm/quotations", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->crm.createQuotation(id, body(req))); }));
 
     // The SQL gateway.
-    router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) { reply::jsonText(res, s->gateway.rows(coder(req))); }));
+    router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) {
+        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req)));
+    }));
     router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
-        reply::text(res, QString::number(s->gateway.insert(coder(req))));
+        reply::text(res, QString::number(s->gateway.insert(coder(req), authorization(req))));
     }));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/auth_service.h"
+#include "service/session_policy.h"
 
 #include "http/router.h"
 
@@ -10,7 +11,7 @@ class Database;
 // the reply; the rules live in the services.
 class Routes {
 public:
-    Routes(Database &database, RegistrationPolicy policy);
+    Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions);
     ~Routes();
 
     void install(http::Router &router);

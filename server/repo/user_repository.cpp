@@ -18,7 +18,7 @@ std::optional<UserAccount> UserRepository::findByEmail(const QString &email) con
 {
     QSqlQuery query = sql::exec(m_db, QStringLiteral(
         "SELECT u.id, u.emailid, u.firstname, u.lastname, c.name AS companyname, c.data_id AS dataid, "
-        "c.access_code AS accesscode, u.usertype, u.mobile, u.password_hash "
+        "c.access_code AS accesscode, u.usertype, u.mobile, u.password_hash, u.company_id "
         "FROM users u JOIN companies c ON c.id = u.company_id WHERE u.email_key = ?"),
         {emailKey(email)});
     if (!query.next())
@@ -26,6 +26,7 @@ std::optional<UserAccount> UserRepository::findByEmail(const QString &email) con
     UserAccount account;
     account.id = query.value(0).toLongLong();
     account.passwordHash = query.value(9).toString();
+    account.companyId = query.value(10).toLongLong();
     const char *keys[] = {"id", "emailid", "firstname", "lastname", "companyname", "dataid", "accesscode", "usertype", "mobile"};
     for (int i = 0; i < 9; ++i)
         account.publicRow.insert(QString::fromLatin1(keys[i]), sql::json(query.value(i)));

@@ -8,6 +8,7 @@
 
 struct UserAccount {
     qint64 id = 0;
+    qint64 companyId = 0;
     QString passwordHash;
     QJsonObject publicRow; // what sign-in answers: never a password or hash
 };

@@ -29,6 +29,15 @@ bool sameText(const QString &a, const QString &b)
     return x.size() == y.size() && sodium_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
 }
 
+// The public row of a user who has just proven who they are, with the token of
+// the session opened for them.
+QJsonObject withSession(const UserAccount &account, SessionService &sessions)
+{
+    QJsonObject row = account.publicRow;
+    row.insert(QStringLiteral("token"), sessions.open(account.id, account.companyId));
+    return row;
+}
+
 QString randomDigits(int count)
 {
     QString digits;
@@ -39,13 +48,14 @@ QString randomDigits(int count)
 
 } // namespace
 
-AuthService::AuthService(Database &database, RegistrationPolicy policy)
+AuthService::AuthService(Database &database, RegistrationPolicy policy, SessionService &sessions)
     : m_database(database)
     , m_policy(std::move(policy))
+    , m_sessions(sessions)
 {
 }
 
-std::optional<QJsonObject> AuthService::verifiedUser(const QString &email, const QString &password)
+std::optional<QJsonObject> AuthService::signedInUser(const QString &email, const QString &password)
 {
     const QString key = UserRepository::emailKey(email);
     if (key.isEmpty() || m_signIns.secondsToWait(key) > 0)
@@ -61,7 +71,7 @@ std::optional<QJsonObject> AuthService::verifiedUser(const QString &email, const
         return std::nullopt;
     }
     m_signIns.recordSuccess(key);
-    return account->publicRow;
+    return withSession(*account, m_sessions);
 }
 
 QJsonObject AuthService::login(const JsonInput &body)
@@ -73,7 +83,7 @@ QJsonObject AuthService::login(const JsonInput &body)
     const int wait = m_signIns.secondsToWait(UserRepository::emailKey(email));
     if (wait > 0)
         return failure(QStringLiteral("Too many failed sign-in attempts. Try again in %1 seconds.").arg(wait));
-    const auto user = verifiedUser(email, password);
+    const auto user = signedInUser(email, password);
     if (!user)
         return failure(invalid());
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), *user}};
@@ -137,5 +147,5 @@ QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscod
     const auto account = UserRepository(db).findByEmail(email);
     if (!account)
         throw StorageError("the new account cannot be read back");
-    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), account->publicRow}};
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), withSession(*account, m_sessions)}};
 }

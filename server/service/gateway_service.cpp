@@ -8,6 +8,7 @@
 #include "service/api_error.h"
 #include "service/auth_service.h"
 #include "service/record_service.h"
+#include "service/session_service.h"
 #include "storage/database.h"
 #include "storage/sql.h"
 
@@ -31,21 +32,23 @@ qint64 companyOf(const QSqlDatabase &db, const GatewayStatement &statement)
 
 } // namespace
 
-GatewayService::GatewayService(Database &database, AuthService &auth)
+GatewayService::GatewayService(Database &database, AuthService &auth, SessionService &sessions)
     : m_database(database)
     , m_auth(auth)
+    , m_sessions(sessions)
 {
 }
 
-QByteArray GatewayService::rows(const QString &text)
+QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
-        const auto user = m_auth.verifiedUser(statement.email, statement.password);
+        const auto user = m_auth.signedInUser(statement.email, statement.password);
         return QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact);
     }
+    m_sessions.authorize(authorization, statement.dataId);
     QSqlDatabase db = m_database.connection();
     const qint64 companyId = companyOf(db, statement);
     switch (statement.kind) {
@@ -71,11 +74,12 @@ QByteArray GatewayService::rows(const QString &text)
     }
 }
 
-qint64 GatewayService::insert(const QString &text)
+qint64 GatewayService::insert(const QString &text, std::optional<std::string_view> authorization)
 {
     const GatewayStatement statement = parse(text);
     if (!statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: getdatasid.php runs inserts only"));
+    m_sessions.authorize(authorization, statement.dataId);
     QSqlDatabase db = m_database.connection();
     const qint64 companyId = companyOf(db, statement);
     const RecordSchema &schema = statement.kind == GatewayStatement::Kind::InsertClient ? clientSchema() : labourSchema();

@@ -3,24 +3,30 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <optional>
+#include <string_view>
+
 class AuthService;
 class Database;
+class SessionService;
 
 // The SQL gateway: an allow-list, not an SQL runner. A statement is tokenized,
 // matched against the accepted shapes, its company resolved, and the matching
 // prepared statement run with the literal values bound. Everything else is an
-// ApiError 400 before anything runs.
+// ApiError 400 before anything runs. Every statement but the sign-in needs the
+// request's session to belong to the company its table names (ApiError 401).
 class GatewayService {
 public:
-    GatewayService(Database &database, AuthService &auth);
+    GatewayService(Database &database, AuthService &auth, SessionService &sessions);
 
     // getdata.php: the selects and the sign-in statement; JSON array text of
-    // row objects.
-    QByteArray rows(const QString &statement);
+    // row objects. authorization: the request's Authorization header.
+    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization);
     // getdatasid.php: the inserts; the new row's id.
-    qint64 insert(const QString &statement);
+    qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
 
 private:
     Database &m_database;
     AuthService &m_auth;
+    SessionService &m_sessions;
 };

@@ -21,13 +21,14 @@ struct Migration {
 };
 
 // Column types differ between the two databases; the statements say %PK%,
-// %REAL% and %REF% and get the dialect's spelling.
+// %REAL%, %REF% and %EPOCH% (seconds since 1970) and get the dialect's spelling.
 QString ddl(Dialect dialect, QString text)
 {
     const bool lite = dialect == Dialect::Sqlite;
     text.replace(QLatin1String("%PK%"), lite ? QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT") : QLatin1String("BIGSERIAL PRIMARY KEY"));
     text.replace(QLatin1String("%REAL%"), lite ? QLatin1String("REAL") : QLatin1String("DOUBLE PRECISION"));
     text.replace(QLatin1String("%REF%"), lite ? QLatin1String("INTEGER") : QLatin1String("BIGINT"));
+    text.replace(QLatin1String("%EPOCH%"), lite ? QLatin1String("INTEGER") : QLatin1String("BIGINT"));
     return text;
 }
 
@@ -135,11 +136,21 @@ void financeSchema(const QSqlDatabase &db, Dialect dialect)
         ChartOfAccounts::createFor(db, id);
 }
 
+void sessionSchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("CREATE TABLE sessions (id %PK%, token_hash TEXT NOT NULL UNIQUE, "
+                       "user_id %REF% NOT NULL REFERENCES users(id), company_id %REF% NOT NULL REFERENCES companies(id), "
+                       "created_at %EPOCH% NOT NULL, last_seen_at %EPOCH% NOT NULL)"),
+    });
+}
+
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list = {
         {1, "companies, users and the workforce tables", workforceSchema},
         {2, "ledger, receipts, expenses and the sales pipeline", financeSchema},
+        {3, "sign-in sessions", sessionSchema},
     };
     return list;
 }

@@ -1,8 +1,9 @@
 // The client's calls against the real crewmark-server: registration, sign-in,
-// the loads, the saves, every gateway statement the client sends and the
-// dashboard summary.
+// the loads, the saves, every gateway statement the client sends, the
+// dashboard summary and the end of a session.
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -195,10 +196,37 @@ private slots:
     void unknownCompanyLoadsNothing()
     {
         const QString dataId = global::dataId;
+        const QString token = global::sessionToken;
+        QVERIFY(!token.isEmpty());
         global::dataId = QStringLiteral("cmzzzzzzzzzzzz_");
+        QSignalSpy ended(&global::sessionNotifier, &SessionNotifier::ended);
         QCOMPARE(QCoro::waitFor(ApiService::getClients()).value.size(), 0);
+        // The session does not open that company: the server refuses it and
+        // the session ends here, once.
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(global::sessionToken.isEmpty());
+        QVERIFY(global::dataId.isEmpty());
+        QCOMPARE(global::userEmail, m_email);
         QVERIFY(QCoro::waitFor(ApiService::saveClient(sampleClient("Nobody"))).failed());
+        QCOMPARE(ended.count(), 1);
         global::dataId = dataId;
+        global::sessionToken = token;
+    }
+
+    void signOutEndsTheSessionOnTheServer()
+    {
+        const QVariantMap result = QCoro::waitFor(ApiService::login(m_email, m_password));
+        QVERIFY(result.value("success").toBool());
+        const QString token = global::sessionToken;
+        QCOMPARE(result.value("user").toMap().value("token").toString(), token);
+        const QString workers = "api/labours?dataid=" + global::dataId;
+        QCOMPARE(m_server->getAs(workers, token).status, 200);
+
+        QCoro::waitFor(ApiService::logout());
+        QCOMPARE(m_server->getAs(workers, token).status, 401);
+        QVERIFY(global::sessionToken.isEmpty());
+        QVERIFY(global::dataId.isEmpty());
+        QVERIFY(global::userEmail.isEmpty());
     }
 };
 

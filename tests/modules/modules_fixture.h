@@ -32,11 +32,15 @@ inline QString daysAhead(int n)
     return fixedNow().date().addDays(n).toString(Qt::ISODate);
 }
 
+// A signed-in session of the company on the running test server at serverUrl:
+// its data id and the token of its owner's session (the demo owner's for
+// "cmdemo_" on a server started with --demo).
 inline void useSession(const QString &serverUrl, const QString &dataId)
 {
     QStandardPaths::setTestModeEnabled(true);
     global::serverUrl = serverUrl;
     global::dataId = dataId;
+    global::sessionToken = crewmark_test::sessionTokenFor(serverUrl, dataId);
     global::currencyCode = QStringLiteral("OMR");
     global::userCompany = QStringLiteral("Test Agency LLC");
 }

@@ -2,6 +2,7 @@
 // Shared set-up of the screen tests: a private settings folder, a navigation
 // history hosted in a top-level window, and reading the message bar.
 
+#include "server_process.h"
 #include "session/global.h"
 #include "root/navigator.h"
 #include "root/session_switch.h"
@@ -19,10 +20,13 @@ inline void isolateSettings()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-// A session of a signed-in demo owner (no server contact needed by the shell).
+// A session of a signed-in user (no sign-in screen involved). When a test
+// server runs at global::serverUrl and knows the company's owner, the session
+// carries a new token of theirs, so that the shell's data calls are answered.
 inline void signInAs(const QString &name, const QString &company, const QString &dataId, int userType,
                      const QString &email = QStringLiteral("owner@agency.example"))
 {
+    global::sessionToken = crewmark_test::sessionTokenFor(global::serverUrl, dataId);
     global::userName = name;
     global::userCompany = company;
     global::dataId = dataId;

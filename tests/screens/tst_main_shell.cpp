@@ -247,12 +247,12 @@ void TstMainShell::headerTexts()
     QFETCH(QString, letter);
     QFETCH(QString, title);
     QFETCH(QString, role);
-    signInAs(name, company, QStringLiteral("cmabc123def456_"), userType);
+    signInAs(name, company, QStringLiteral("cmdemo_"), userType);
     auto *shell = new MainShell;
     auto nav = host(shell);
     QCOMPARE(shell->avatar()->text(), letter);
     QCOMPARE(shell->titleText(), title);
-    QCOMPARE(shell->subtitleText(), QStringLiteral("Company ID: cmabc123def456_ • Role: ") + role);
+    QCOMPARE(shell->subtitleText(), QStringLiteral("Company ID: cmdemo_ • Role: ") + role);
 }
 
 void TstMainShell::themeChipFollowsNotifier()

@@ -85,7 +85,7 @@ void ServerAuthTest::signInAnswersOnlyPublicUserKeys()
     const QJsonObject user = reply.object().value("user").toObject();
     QStringList keys = user.keys();
     keys.sort();
-    QCOMPARE(keys, (QStringList{"accesscode", "companyname", "dataid", "emailid", "firstname", "id", "lastname", "mobile", "usertype"}));
+    QCOMPARE(keys, (QStringList{"accesscode", "companyname", "dataid", "emailid", "firstname", "id", "lastname", "mobile", "token", "usertype"}));
     QCOMPARE(user.value("id").toInteger(), m_owner.userId);
     QVERIFY(!reply.body.contains("argon2"));
     QVERIFY(!reply.body.contains("s3cret"));

@@ -42,6 +42,7 @@ void ServerCrashTest::acknowledgedWritesSurviveAKill()
         QNetworkRequest request(server.url(expense ? "api/accounting/expenses" : "api/labours"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("x-dataid", company.dataId.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + company.token.toUtf8());
         const QJsonObject body = expense
             ? QJsonObject{{"category", "Catering"}, {"description", QStringLiteral("Mess %1").arg(n)}, {"amount", 10.5}, {"reference_no", QString::number(n)}}
             : QJsonObject{{"badge_no", QStringLiteral("K-%1").arg(n)}, {"first_name", "Crash"}, {"status", "Available"}};

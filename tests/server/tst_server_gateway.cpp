@@ -203,8 +203,10 @@ void ServerGatewayTest::hostileTextIsRefused()
     const int labours = count("labours");
     const QJsonArray before = m_server->get("api/labours?dataid=" + m_company.dataId).array();
 
-    const HttpReply reply = m_server->gateway(endpoint, withCompany(statement));
-    QCOMPARE(reply.status, 400);
+    const HttpReply reply = m_server->gatewayAs(endpoint, withCompany(statement), m_company.token);
+    // Refused as a statement of no accepted shape (400), or as naming a table
+    // that the session's company does not own (401).
+    QVERIFY2(reply.status == 400 || reply.status == 401, qPrintable(QString::number(reply.status)));
     QVERIFY2(!reply.error().isEmpty(), reply.body.constData());
     QVERIFY(!reply.body.contains("argon2"));
 

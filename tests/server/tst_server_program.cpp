@@ -68,7 +68,7 @@ void ServerProgramTest::stopsCleanlyOnSigterm()
 {
     ServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
-    QCOMPARE(server.get("api/clients?dataid=nothing").status, 404);
+    QCOMPARE(server.get("api/clients?dataid=nothing").status, 401);
     server.stop();
     QCOMPARE(server.lastExitCode(), 0);
     QVERIFY(server.output().contains("stopping on signal 15"));

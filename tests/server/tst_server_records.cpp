@@ -137,11 +137,13 @@ void ServerRecordsTest::collectionNeedsKnownDataId_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("status");
+    // With a live session: a data id that is not the session's company's is
+    // refused like a missing session (401), whether or not it exists.
     QTest::newRow("clients, no data id") << "api/clients" << 400;
     QTest::newRow("labours, empty data id") << "api/labours?dataid=" << 400;
-    QTest::newRow("deployments, unknown") << "api/deployments?dataid=cmnosuchagency_" << 404;
-    QTest::newRow("dashboard, unknown") << "api/dashboard/summary?dataid=cmnosuchagency_" << 404;
-    QTest::newRow("a quote in the data id") << "api/timesheets?dataid=cmdemo_'%20OR%201=1" << 404;
+    QTest::newRow("deployments, unknown") << "api/deployments?dataid=cmnosuchagency_" << 401;
+    QTest::newRow("dashboard, unknown") << "api/dashboard/summary?dataid=cmnosuchagency_" << 401;
+    QTest::newRow("a quote in the data id") << "api/timesheets?dataid=cmdemo_'%20OR%201=1" << 401;
     QTest::newRow("unknown path") << "api/payslips?dataid=cmdemo_" << 404;
 }
 
@@ -149,7 +151,7 @@ void ServerRecordsTest::collectionNeedsKnownDataId()
 {
     QFETCH(QString, path);
     QFETCH(int, status);
-    const HttpReply reply = m_server->get(path);
+    const HttpReply reply = m_server->getAs(path, m_company.token);
     QCOMPARE(reply.status, status);
     QVERIFY2(!reply.error().isEmpty(), reply.body.constData());
 }
@@ -237,7 +239,7 @@ void ServerRecordsTest::badSaveChangesNothing_data()
     QTest::newRow("blank company name") << "api/clients" << mine << QByteArray(R"({"company_name":"   "})") << 400 << "company_name";
     QTest::newRow("no first name") << "api/labours" << mine << QByteArray(R"({"badge_no":"LB-9"})") << 400 << "first_name";
     QTest::newRow("no data id header") << "api/clients" << QByteArray() << QByteArray(R"({"company_name":"A"})") << 400 << "x-dataid";
-    QTest::newRow("unknown data id") << "api/labours" << QByteArray("cmzzzzzzzzzzzz_") << QByteArray(R"({"first_name":"A"})") << 404 << "data id";
+    QTest::newRow("unknown data id") << "api/labours" << QByteArray("cmzzzzzzzzzzzz_") << QByteArray(R"({"first_name":"A"})") << 401 << "session";
     QTest::newRow("body over 1 MiB") << "api/labours" << mine
                                      << QByteArray(R"({"first_name":"A","notes":")") + QByteArray(1100 * 1024, 'x') + QByteArray("\"}") << 413 << "too large";
 }
@@ -251,7 +253,7 @@ void ServerRecordsTest::badSaveChangesNothing()
     QFETCH(QString, errorPart);
     const Registration company = m_server->registerCompany();
     QCOMPARE(m_server->postJson("api/clients", client("Kept Client"), company.dataId).status, 200);
-    crewmark_test::Headers headers{{"Content-Type", "application/json"}};
+    crewmark_test::Headers headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer " + company.token.toUtf8()}};
     if (!dataId.isEmpty())
         headers.append({"x-dataid", dataId == "MINE" ? company.dataId.toUtf8() : dataId});
     const HttpReply reply = crewmark_test::httpRequest("POST", m_server->url(path), body, headers);

@@ -47,6 +47,7 @@ void ServerSharedDatabaseTest::twoServersShareOneDatabase()
         QNetworkRequest request(target.url("api/crm/quotations"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("x-dataid", company.dataId.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + company.token.toUtf8());
         QNetworkReply *reply = manager.post(request, QJsonDocument(QJsonObject{{"client_name", QStringLiteral("Client %1").arg(i)}})
                                                          .toJson(QJsonDocument::Compact));
         ++pending;

@@ -10,6 +10,17 @@
 //   server.postJson("api/labours", {{"first_name", "Ravi"}}, company.dataId);
 //   const QJsonArray workers = server.getJson("api/labours?dataid=" + company.dataId).array();
 //
+// Data requests need the session of a user of the company. The helpers send
+// "Authorization: Bearer <token>" by themselves: the token of the company that
+// the request names (the "dataid" query, the x-dataid value, the table of a
+// gateway statement), kept from registerCompany() and signIn(); for the demo
+// company of a server started with --demo, the demo owner signs in on first
+// use. getAs(), postJsonAs() and gatewayAs() send the token given instead
+// (none when empty). sessionTokenFor(serverUrl, dataId) signs the company's
+// owner in afresh on a running server, for a client-side session
+// (global::sessionToken): whatever a test does with that session (sign out)
+// touches no other test's.
+//
 // The program is $CREWMARK_BIN_DIR/crewmark-server (crewmark_add_test sets the
 // variable), so a test using this depends on the target crewmark-server.
 //
@@ -23,6 +34,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -98,9 +112,20 @@ struct Registration {
     QString email;
     QString password;
     qint64 userId = 0;
+    QString token;   // the owner's session, opened by the registration
     HttpReply reply;
     bool ok() const { return !dataId.isEmpty(); }
 };
+
+class ServerProcess;
+
+// The running servers of this test program by base address, for
+// sessionTokenFor().
+inline QHash<QString, ServerProcess *> &runningServers()
+{
+    static QHash<QString, ServerProcess *> servers;
+    return servers;
+}
 
 class ServerProcess {
 public:
@@ -123,6 +148,7 @@ public:
         std::unique_ptr<ServerProcess> twin(new ServerProcess(SharedDatabase{}));
         twin->m_databaseUrl = m_databaseUrl;
         twin->m_databaseFile = m_databaseFile;
+        twin->m_sessions = m_sessions; // the sessions live in the shared database
         twin->m_arguments = extraArguments;
         twin->start(readyTimeoutMs);
         return twin;
@@ -183,7 +209,7 @@ public:
         m_lastExitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
         drain();
         m_process.reset();
-        m_port = 0;
+        forget();
     }
 
     // How the last stop() ended: the exit code, or -1 after a crash or kill.
@@ -198,7 +224,7 @@ public:
         m_process->waitForFinished(30000);
         drain();
         m_process.reset();
-        m_port = 0;
+        forget();
     }
 
     // Starts the server again on the same database (a new port).
@@ -211,27 +237,88 @@ public:
 
     QUrl url(const QString &path) const { return QUrl(baseUrl() + path); }
 
-    HttpReply get(const QString &path) const { return httpRequest("GET", url(path)); }
+    // GET with the token of the company that the "dataid" query names.
+    HttpReply get(const QString &path) const { return getAs(path, tokenFor(queryDataId(path))); }
     HttpReply getJson(const QString &path) const { return get(path); }
+    // GET with the given token (no Authorization header when empty).
+    HttpReply getAs(const QString &path, const QString &token) const
+    {
+        return httpRequest("GET", url(path), {}, bearer(token));
+    }
 
-    // POST of a JSON object; with a data id, the header x-dataid carries it.
+    // POST of a JSON object; with a data id, the header x-dataid carries it,
+    // and the request carries that company's token.
     HttpReply postJson(const QString &path, const QJsonObject &body, const QString &dataId = {}) const
+    {
+        return postJsonAs(path, body, dataId, dataId.isNull() ? QString() : tokenFor(dataId));
+    }
+    HttpReply postJsonAs(const QString &path, const QJsonObject &body, const QString &dataId, const QString &token) const
     {
         Headers headers{{"Content-Type", "application/json"}};
         if (!dataId.isNull())
             headers.append({"x-dataid", dataId.toUtf8()});
+        headers += bearer(token);
         return httpRequest("POST", url(path), QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
     }
 
     // POST of a form with one field, as the SQL gateway is called.
-    HttpReply postForm(const QString &path, const QString &field, const QString &value) const
+    HttpReply postForm(const QString &path, const QString &field, const QString &value, const QString &token = {}) const
     {
         const QByteArray form = QUrl::toPercentEncoding(field) + '=' + QUrl::toPercentEncoding(value);
-        return httpRequest("POST", url(path), form, {{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}});
+        return httpRequest("POST", url(path), form,
+                           Headers{{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}} + bearer(token));
     }
+    // A gateway statement, with the token of the company whose table it names.
     HttpReply gateway(const QString &endpoint, const QString &statement) const
     {
-        return postForm(QStringLiteral("backend/") + endpoint, QStringLiteral("coder"), statement);
+        return gatewayAs(endpoint, statement, tokenFor(statementDataId(statement)));
+    }
+    HttpReply gatewayAs(const QString &endpoint, const QString &statement, const QString &token) const
+    {
+        return postForm(QStringLiteral("backend/") + endpoint, QStringLiteral("coder"), statement, token);
+    }
+
+    // Signs the user in over REST; the new session's token, or empty. The
+    // helpers use it for the user's company from now on.
+    QString signIn(const QString &email, const QString &password) const
+    {
+        const auto [dataId, token] = openSession(email, password);
+        if (!token.isEmpty()) {
+            m_sessions->tokens.insert(dataId, token);
+            m_sessions->accounts.insert(dataId, {email, password});
+        }
+        return token;
+    }
+
+    // A new session of the company's owner (registered here, or the demo
+    // owner of a --demo server), apart from the one the helpers use; empty
+    // when the owner is not known.
+    QString newSessionFor(const QString &dataId) const
+    {
+        auto account = m_sessions->accounts.value(dataId);
+        if (account.first.isEmpty() && dataId == QLatin1String("cmdemo_") && isRunning())
+            account = demoAccount();
+        if (account.first.isEmpty())
+            return {};
+        return openSession(account.first, account.second).second;
+    }
+
+    // The token the helpers send for a company: the one kept for it, else (the
+    // demo company of a --demo server) the demo owner's new session; empty
+    // when there is none.
+    QString tokenFor(const QString &dataId) const
+    {
+        if (dataId.isEmpty())
+            return {};
+        const auto kept = m_sessions->tokens.constFind(dataId);
+        if (kept != m_sessions->tokens.constEnd())
+            return *kept;
+        if (dataId == QLatin1String("cmdemo_") && isRunning()) {
+            const auto [email, password] = demoAccount();
+            if (!email.isEmpty())
+                return signIn(email, password);
+        }
+        return {};
     }
 
     // Registers a new company through the passcode address. Empty values get
@@ -257,6 +344,9 @@ public:
         if (result.reply.status == 200 && result.reply.object().value(QStringLiteral("success")).toBool()) {
             result.dataId = user.value(QStringLiteral("dataid")).toString();
             result.userId = user.value(QStringLiteral("id")).toInteger();
+            result.token = user.value(QStringLiteral("token")).toString();
+            m_sessions->tokens.insert(result.dataId, result.token);
+            m_sessions->accounts.insert(result.dataId, {email, password});
         }
         return result;
     }
@@ -264,6 +354,68 @@ public:
 private:
     struct SharedDatabase {};
     explicit ServerProcess(SharedDatabase) {}
+
+    // The tokens of the companies' sessions, shared by the servers of one database.
+    struct Sessions {
+        QHash<QString, QString> tokens; // data id -> token
+        QHash<QString, std::pair<QString, QString>> accounts; // data id -> the owner's e-mail and password
+    };
+
+    // A REST sign-in: the user's data id and the new session's token (empty on failure).
+    std::pair<QString, QString> openSession(const QString &email, const QString &password) const
+    {
+        const HttpReply reply = postJson(QStringLiteral("backend/api.php?action=login"),
+                                         QJsonObject{{"emailid", email}, {"password", password}});
+        const QJsonObject user = reply.object().value(QStringLiteral("user")).toObject();
+        return {user.value(QStringLiteral("dataid")).toString(), user.value(QStringLiteral("token")).toString()};
+    }
+
+    static Headers bearer(const QString &token)
+    {
+        if (token.isEmpty())
+            return {};
+        return {{"Authorization", "Bearer " + token.toUtf8()}};
+    }
+
+    static QString queryDataId(const QString &path)
+    {
+        const qsizetype question = path.indexOf(QLatin1Char('?'));
+        if (question < 0)
+            return {};
+        return QUrlQuery(path.mid(question + 1)).queryItemValue(QStringLiteral("dataid"), QUrl::FullyDecoded);
+    }
+
+    // The data id of a gateway statement's table: "`<id>clients`" or "`<id>labours`".
+    static QString statementDataId(const QString &statement)
+    {
+        static const QRegularExpression table(QStringLiteral("`([^`]*)(clients|labours)`"));
+        const QRegularExpressionMatch match = table.match(statement);
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+
+    // The demo owner's e-mail and password, as the server printed them or
+    // --demo-password gave them (empty without --demo).
+    std::pair<QString, QString> demoAccount() const
+    {
+        if (!m_arguments.contains(QStringLiteral("--demo")))
+            return {};
+        const QString printed = QString::fromUtf8(m_stdout);
+        const QRegularExpressionMatch email = QRegularExpression(QStringLiteral("sign in as (\\S+)")).match(printed);
+        if (!email.hasMatch())
+            return {};
+        const qsizetype option = m_arguments.indexOf(QStringLiteral("--demo-password"));
+        if (option >= 0 && option + 1 < m_arguments.size())
+            return {email.captured(1), m_arguments.at(option + 1)};
+        const QRegularExpressionMatch password = QRegularExpression(QStringLiteral("with password (\\S+)")).match(printed);
+        return {email.captured(1), password.hasMatch() ? password.captured(1) : QStringLiteral("crewmark-demo")};
+    }
+
+    void forget()
+    {
+        if (m_port > 0 && runningServers().value(baseUrl()) == this)
+            runningServers().remove(baseUrl());
+        m_port = 0;
+    }
 
     static QString serverProgram()
     {
@@ -340,6 +492,8 @@ private:
                 if (end > at) {
                     const QUrl ready(QString::fromUtf8(m_stdout.mid(at + 13, end - at - 13)).trimmed());
                     m_port = ready.port();
+                    if (m_port > 0)
+                        runningServers().insert(baseUrl(), this);
                     return m_port > 0;
                 }
             }
@@ -372,7 +526,16 @@ private:
     QString m_pgName;
     int m_port = 0;
     int m_lastExitCode = -1;
+    std::shared_ptr<Sessions> m_sessions = std::make_shared<Sessions>();
 };
+
+// A new session of the company's owner on the running test server at
+// serverUrl (see ServerProcess::newSessionFor); empty when there is none.
+inline QString sessionTokenFor(const QString &serverUrl, const QString &dataId)
+{
+    const ServerProcess *server = runningServers().value(serverUrl);
+    return server ? server->newSessionFor(dataId) : QString();
+}
 
 // For initTestCase: fails when the backend cannot run under CI=true, skips
 // otherwise.

@@ -115,14 +115,13 @@ void CrmScreen::showData()
 QCoro::Task<> CrmScreen::_loadCrmData()
 {
     const LoadTicket ticket = beginLoad();
-    QList<RestResult> replies;
-    for (int part = 0; part < CrmData::kParts; ++part) {
-        replies.append(co_await ApiService::getJson(CrmData::path(part)));
-        if (!ticket)
-            co_return; // closed, or a newer load has started
-        if (!InTurnLoad::goOn(replies.last()))
-            break;
-    }
+    QStringList paths;
+    for (int part = 0; part < CrmData::kParts; ++part)
+        paths.append(CrmData::path(part));
+    const std::optional<QList<RestResult>> answered = co_await InTurnLoad::fetch(paths, ticket);
+    if (!answered)
+        co_return; // closed, or a newer load has started
+    const QList<RestResult> &replies = *answered;
     const int problem = m_data.apply(replies);
     showData();
     if (problem >= 0)

@@ -156,14 +156,13 @@ QCoro::Task<> AccountingScreen::_loadAllAccountingData()
     // No figure is shown until the load has its answer (the demonstration
     // figures stand only for what the server did not supply).
     m_strip->setVisible(false);
-    QList<RestResult> replies;
-    for (int part = 0; part < AccountingData::kParts; ++part) {
-        replies.append(co_await ApiService::getJson(AccountingData::path(part)));
-        if (!ticket)
-            co_return; // closed, or a newer load has started
-        if (!InTurnLoad::goOn(replies.last()))
-            break;
-    }
+    QStringList paths;
+    for (int part = 0; part < AccountingData::kParts; ++part)
+        paths.append(AccountingData::path(part));
+    const std::optional<QList<RestResult>> answered = co_await InTurnLoad::fetch(paths, ticket);
+    if (!answered)
+        co_return; // closed, or a newer load has started
+    const QList<RestResult> &replies = *answered;
     const int problem = m_data.apply(replies);
     showData();
     if (problem >= 0) {

@@ -37,3 +37,16 @@ ApiFailure InTurnLoad::failureOf(const RestResult &reply, Shape shape)
     return ApiFailure::badReply(shape == Shape::Object ? QStringLiteral("a JSON object was expected")
                                                        : QStringLiteral("a JSON array of objects was expected"));
 }
+
+QCoro::Task<std::optional<QList<RestResult>>> InTurnLoad::fetch(QStringList paths, LoadTicket ticket)
+{
+    QList<RestResult> replies;
+    for (const QString &path : paths) {
+        replies.append(co_await ApiService::getJson(path));
+        if (!ticket)
+            co_return std::nullopt;
+        if (!goOn(replies.last()))
+            break;
+    }
+    co_return replies;
+}

@@ -8,9 +8,11 @@
 // Shapes: a JSON object, or rows (a JSON array whose every element is an object).
 
 #include "api/api_service.h"
+#include "ui/load_ticket.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 class InTurnLoad {
@@ -23,6 +25,11 @@ public:
     static std::optional<QList<QJsonObject>> rows(const QJsonValue &json);
     // Whether the next load may be sent after `reply` (not after a request that got no reply).
     static bool goOn(const RestResult &reply) { return reply.replied; }
+    // Sends GET `paths` one after another, each once the previous has
+    // answered, stopping after a request that got no reply. Nothing when the
+    // ticket stops being current on the way (the screen is gone or a newer
+    // load has started).
+    static QCoro::Task<std::optional<QList<RestResult>>> fetch(QStringList paths, LoadTicket ticket);
     // Why a reply replaced nothing: its own failure, or a 200 body of another shape.
     static ApiFailure failureOf(const RestResult &reply, Shape shape);
 };

@@ -1,5 +1,6 @@
 #include "screens/settings/settings_screen.h"
 
+#include "api/api_service.h"
 #include "screens/settings/settings_form.h"
 #include "screens/settings/theme_tile.h"
 #include "session/global.h"
@@ -243,7 +244,7 @@ QCoro::Task<> SettingsScreen::_saveSettings()
 QCoro::Task<> SettingsScreen::_logout()
 {
     QPointer self(this);
-    co_await global::clearUserSession();
+    co_await ApiService::logout();
     if (!self)
         co_return;
     emit signedOut();

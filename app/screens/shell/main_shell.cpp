@@ -1,5 +1,6 @@
 #include "screens/shell/main_shell.h"
 
+#include "api/api_service.h"
 #include "session/global.h"
 #include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
@@ -311,7 +312,7 @@ void MainShell::_showThemeSelectorDialog()
 QCoro::Task<> MainShell::_handleLogout()
 {
     QPointer self(this);
-    co_await global::clearUserSession();
+    co_await ApiService::logout();
     if (!self || !isVisible())
         co_return;
     emit signedOut();

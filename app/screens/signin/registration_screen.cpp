@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/card_scroller.h"
+#include "ui/field_grid.h"
 #include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
@@ -21,25 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A label above its field, as one column.
-QWidget *labelled(const QString &label, QLineEdit *field, QWidget *parent)
-{
-    auto *box = new QWidget(parent);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
-    QLabel *caption = SignInCard::fieldCaption(label, box);
-    caption->setBuddy(field);
-    field->setParent(box);
-    field->setAccessibleName(label);
-    v->addWidget(caption);
-    v->addWidget(field);
-    return box;
-}
-
-} // namespace
 
 RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
 {
@@ -91,35 +73,37 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
     card->addWidget(intro);
     card->addSpacing(6);
 
+    // The entry dialogs' field grid, with the sign-in cards' captions.
+    auto *grid = new FieldGrid(cardFrame, [](const QString &text, QWidget *parent) {
+        return SignInCard::fieldCaption(text, parent);
+    });
+    grid->setSpacing(12, 12);
     m_firstName = new QLineEdit;
     m_firstName->setObjectName(QStringLiteral("firstNameField"));
+    grid->add(QStringLiteral("First Name"), m_firstName);
     m_lastName = new QLineEdit;
     m_lastName->setObjectName(QStringLiteral("lastNameField"));
-    auto *names = new QHBoxLayout;
-    names->setSpacing(12);
-    names->addWidget(labelled(QStringLiteral("First Name"), m_firstName, cardFrame), 1);
-    names->addWidget(labelled(QStringLiteral("Last Name"), m_lastName, cardFrame), 1);
-    card->addLayout(names);
-
+    grid->add(QStringLiteral("Last Name"), m_lastName);
     m_company = new QLineEdit;
     m_company->setObjectName(QStringLiteral("companyField"));
-    card->addWidget(labelled(QStringLiteral("Company Name *"), m_company, cardFrame));
+    grid->add(QStringLiteral("Company Name *"), m_company, FieldGrid::Width::Full);
     m_email = new QLineEdit;
     m_email->setObjectName(QStringLiteral("workEmailField"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    card->addWidget(labelled(QStringLiteral("Work Email *"), m_email, cardFrame));
+    grid->add(QStringLiteral("Work Email *"), m_email, FieldGrid::Width::Full);
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);
-    card->addWidget(labelled(QStringLiteral("Password *"), m_password, cardFrame));
+    grid->add(QStringLiteral("Password *"), m_password, FieldGrid::Width::Full);
     m_passcode = new QLineEdit;
     m_passcode->setObjectName(QStringLiteral("passcodeField"));
     m_passcode->setEchoMode(QLineEdit::Password);
-    card->addWidget(labelled(QStringLiteral("Internal Passcode *"), m_passcode, cardFrame));
+    grid->add(QStringLiteral("Internal Passcode *"), m_passcode, FieldGrid::Width::Full);
     m_phone = new QLineEdit;
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    card->addWidget(labelled(QStringLiteral("Phone / Mobile Number"), m_phone, cardFrame));
+    grid->add(QStringLiteral("Phone / Mobile Number"), m_phone, FieldGrid::Width::Full);
+    card->addWidget(grid);
     card->addSpacing(8);
 
     m_create = new BusyButton(QStringLiteral("Create Company Account"), cardFrame);

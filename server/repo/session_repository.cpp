@@ -1,0 +1,47 @@
+#include "repo/session_repository.h"
+
+#include "storage/sql.h"
+
+SessionRepository::SessionRepository(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+void SessionRepository::create(const QString &tokenHash, qint64 userId, qint64 companyId, qint64 now) const
+{
+    sql::exec(m_db, QStringLiteral("INSERT INTO sessions (token_hash, user_id, company_id, created_at, last_seen_at) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+              {tokenHash, userId, companyId, now, now});
+}
+
+std::optional<StoredSession> SessionRepository::find(const QString &tokenHash) const
+{
+    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+        "SELECT s.id, s.user_id, s.company_id, c.data_id, s.created_at, s.last_seen_at "
+        "FROM sessions s JOIN users u ON u.id = s.user_id AND u.company_id = s.company_id "
+        "JOIN companies c ON c.id = s.company_id WHERE s.token_hash = ?"),
+        {tokenHash});
+    if (!query.next())
+        return std::nullopt;
+    StoredSession session{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                          query.value(3).toString(), query.value(4).toLongLong(), query.value(5).toLongLong()};
+    query.finish();
+    return session;
+}
+
+void SessionRepository::touch(qint64 id, qint64 now, qint64 notBefore) const
+{
+    sql::exec(m_db, QStringLiteral("UPDATE sessions SET last_seen_at = ? WHERE id = ? AND last_seen_at < ?"),
+              {now, id, notBefore});
+}
+
+void SessionRepository::remove(const QString &tokenHash) const
+{
+    sql::exec(m_db, QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"), {tokenHash});
+}
+
+void SessionRepository::removeExpired(qint64 idleCutoff, qint64 lifetimeCutoff) const
+{
+    sql::exec(m_db, QStringLiteral("DELETE FROM sessions WHERE last_seen_at < ? OR created_at < ?"),
+              {idleCutoff, lifetimeCutoff});
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// One stored sign-in session. Only the hash of its token is kept; times are
+// seconds since the epoch (UTC), so that servers sharing a database agree.
+struct StoredSession {
+    qint64 id = 0;
+    qint64 userId = 0;
+    qint64 companyId = 0;
+    QString dataId;        // of the session's company
+    qint64 createdAt = 0;
+    qint64 lastSeenAt = 0;
+};
+
+// The sessions table.
+class SessionRepository {
+public:
+    explicit SessionRepository(QSqlDatabase db);
+
+    void create(const QString &tokenHash, qint64 userId, qint64 companyId, qint64 now) const;
+    // The session with that token hash whose user still belongs to its company.
+    std::optional<StoredSession> find(const QString &tokenHash) const;
+    // Records a use at `now` unless one at or after `notBefore` is recorded already.
+    void touch(qint64 id, qint64 now, qint64 notBefore) const;
+    void remove(const QString &tokenHash) const;
+    // Drops sessions idle since before idleCutoff or created before lifetimeCutoff.
+    void removeExpired(qint64 idleCutoff, qint64 lifetimeCutoff) const;
+
+private:
+    QSqlDatabase m_db;
+};
