@@ -21,26 +21,13 @@ QList<QJsonObject> *AccountingData::list(int part)
 
 int AccountingData::apply(const QList<RestResult> &replies)
 {
-    int problem = -1;
-    for (int part = 0; part < kParts; ++part) {
-        if (part >= replies.size())
-            return problem < 0 ? part : problem;
-        const RestResult &reply = replies[part];
-        const InTurnLoad::Shape shape = part == Summary ? InTurnLoad::Shape::Object : InTurnLoad::Shape::Rows;
-        switch (InTurnLoad::effectOf(reply, shape)) {
-        case InTurnLoad::Effect::Replace:
+    return InTurnLoad::apply(
+        replies, kParts,
+        [](int part) { return part == Summary ? InTurnLoad::Shape::Object : InTurnLoad::Shape::Rows; },
+        [this](int part, const RestResult &reply) {
             if (part == Summary)
                 summary = reply.json.toObject();
             else
                 *list(part) = *InTurnLoad::rows(reply.json);
-            break;
-        case InTurnLoad::Effect::Keep:
-            if (problem < 0)
-                problem = part;
-            break;
-        case InTurnLoad::Effect::Stop:
-            return problem < 0 ? part : problem;
-        }
-    }
-    return problem;
+        });
 }

@@ -50,3 +50,26 @@ QCoro::Task<std::optional<QList<RestResult>>> InTurnLoad::fetch(QStringList path
     }
     co_return replies;
 }
+
+int InTurnLoad::apply(const QList<RestResult> &replies, int parts, const std::function<Shape(int)> &shapeOf,
+                      const std::function<void(int, const RestResult &)> &replace)
+{
+    int problem = -1;
+    for (int part = 0; part < parts; ++part) {
+        if (part >= replies.size())
+            return problem < 0 ? part : problem;
+        const RestResult &reply = replies[part];
+        switch (effectOf(reply, shapeOf(part))) {
+        case Effect::Replace:
+            replace(part, reply);
+            break;
+        case Effect::Keep:
+            if (problem < 0)
+                problem = part;
+            break;
+        case Effect::Stop:
+            return problem < 0 ? part : problem;
+        }
+    }
+    return problem;
+}

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class InTurnLoad {
@@ -30,6 +31,11 @@ public:
     // ticket stops being current on the way (the screen is gone or a newer
     // load has started).
     static QCoro::Task<std::optional<QList<RestResult>>> fetch(QStringList paths, LoadTicket ticket);
+    // Applies the replies of `parts` loads in turn by the rules above:
+    // `replace(part, reply)` stores a reply of `shapeOf(part)`. Answers the
+    // first part that replaced nothing (-1 when every part did).
+    static int apply(const QList<RestResult> &replies, int parts, const std::function<Shape(int)> &shapeOf,
+                     const std::function<void(int, const RestResult &)> &replace);
     // Why a reply replaced nothing: its own failure, or a 200 body of another shape.
     static ApiFailure failureOf(const RestResult &reply, Shape shape);
 };
