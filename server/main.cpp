@@ -138,7 +138,12 @@ int main(int argc, char **argv)
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads});
+    const QCommandLineOption replyCache(QStringLiteral("reply-cache-mb"),
+        QStringLiteral("Memory for list replies kept between requests while a company's data is unchanged, in MiB "
+                       "(0 keeps none). Default 256."),
+        QStringLiteral("MIB"), QStringLiteral("256"));
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads,
+                       replyCache});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -150,6 +155,10 @@ int main(int argc, char **argv)
     const int threadCount = parser.value(threads).toInt(&threadsOk);
     if (!threadsOk || threadCount < 1 || threadCount > 256)
         return fail(QStringLiteral("--threads needs a number from 1 to 256"));
+    bool replyCacheOk = false;
+    const qint64 replyCacheMib = parser.value(replyCache).toLongLong(&replyCacheOk);
+    if (!replyCacheOk || replyCacheMib < 0 || replyCacheMib > 1024 * 1024)
+        return fail(QStringLiteral("--reply-cache-mb needs a number of MiB from 0 to 1048576"));
     if (parser.value(passcode).trimmed().isEmpty())
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
@@ -195,7 +204,7 @@ int main(int argc, char **argv)
     }
 
     RegistrationPolicy policy{parser.value(passcode).trimmed(), parser.isSet(openRegistration)};
-    auto routes = std::make_unique<Routes>(*db, policy, sessions);
+    auto routes = std::make_unique<Routes>(*db, policy, sessions, replyCacheMib * 1024 * 1024);
     httplib::Server server;
     server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
     server.set_payload_max_length(1024 * 1024);

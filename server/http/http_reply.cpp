@@ -37,6 +37,12 @@ void jsonText(Response &res, const QByteArray &json, int status)
     res.gzipBody.clear();
 }
 
+void list(Response &res, const ListReply &list)
+{
+    jsonText(res, list.json);
+    res.gzipBody = list.gzip;
+}
+
 void text(Response &res, const QString &body, int status)
 {
     res.status = status;

@@ -2,6 +2,7 @@
 
 #include "http/request.h"
 #include "http/response.h"
+#include "service/list_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +20,8 @@ void json(Response &res, const QJsonArray &array, int status = 200);
 void text(Response &res, const QString &body, int status = 200);
 // JSON already written as text.
 void jsonText(Response &res, const QByteArray &json, int status = 200);
+// A list reply, with its gzip form for the engine when it has one.
+void list(Response &res, const ListReply &list);
 // The one error shape: {"error": "…"} with the status.
 void error(Response &res, int status, const QString &message);
 

@@ -10,6 +10,7 @@
 #include "service/deployment_service.h"
 #include "service/gateway_service.h"
 #include "service/json_input.h"
+#include "service/kept_replies.h"
 #include "service/operations_service.h"
 #include "service/payroll_service.h"
 #include "service/record_service.h"
@@ -21,20 +22,22 @@ using http::Request;
 using http::Response;
 
 struct Routes::Services {
-    Services(Database &db, RegistrationPolicy policy, SessionPolicy sessionPolicy)
-        : sessions(db, sessionPolicy)
+    Services(Database &db, RegistrationPolicy policy, SessionPolicy sessionPolicy, qint64 keptReplyBytes)
+        : kept(keptReplyBytes)
+        , sessions(db, sessionPolicy)
         , auth(db, std::move(policy), sessions)
-        , clients(db, clientSchema())
-        , labours(db, labourSchema())
+        , clients(db, clientSchema(), kept)
+        , labours(db, labourSchema(), kept)
         , deployments(db)
         , operations(db)
         , dashboard(db)
         , payroll(db)
         , accounting(db)
         , crm(db)
-        , gateway(db, auth, sessions)
+        , gateway(db, auth, sessions, kept)
     {
     }
+    KeptReplies kept;
     SessionService sessions;
     AuthService auth;
     RecordService clients;
@@ -103,9 +106,9 @@ QString coder(const Request &req)
 
 } // namespace
 
-Routes::Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions)
+Routes::Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions, qint64 keptReplyBytes)
     : m_database(database)
-    , m(new Services(database, std::move(policy), sessions))
+    , m(new Services(database, std::move(policy), sessions, keptReplyBytes))
 {
 }
 
@@ -151,8 +154,12 @@ void Routes::install(http::Router &router)
     const auto writes = [guarded, sessions](DataHandler handler) { return guarded(writesOwnData(sessions, std::move(handler))); };
 
     // Registers and operations lists.
-    router.get("/api/clients", reads([s](const Request &, Response &res, const QString &id) { reply::jsonText(res, s->clients.list(id)); }));
-    router.get("/api/labours", reads([s](const Request &, Response &res, const QString &id) { reply::jsonText(res, s->labours.list(id)); }));
+    router.get("/api/clients", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->clients.list(id, false, req.acceptsGzip()));
+    }));
+    router.get("/api/labours", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->labours.list(id, false, req.acceptsGzip()));
+    }));
     router.post("/api/clients", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->clients.save(id, body(req))); }));
     router.post("/api/labours", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->labours.save(id, body(req))); }));
     router.get("/api/deployments", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->deployments.list(id)); }));
@@ -180,7 +187,7 @@ void Routes::install(http::Router &router)
 
     // The SQL gateway.
     router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) {
-        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req)));
+        reply::list(res, s->gateway.rows(coder(req), authorization(req), req.acceptsGzip()));
     }));
     router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
         reply::text(res, QString::number(s->gateway.insert(coder(req), authorization(req))));

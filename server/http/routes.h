@@ -11,7 +11,8 @@ class Database;
 // the reply; the rules live in the services.
 class Routes {
 public:
-    Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions);
+    // keptReplyBytes: the memory list replies may keep between requests.
+    Routes(Database &database, RegistrationPolicy policy, SessionPolicy sessions, qint64 keptReplyBytes);
     ~Routes();
 
     void install(http::Router &router);

@@ -14,10 +14,11 @@ CompanyRepository::CompanyRepository(QSqlDatabase db)
 
 std::optional<Company> CompanyRepository::findByDataId(const QString &dataId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT id, data_id, name, access_code FROM companies WHERE data_id = ?"), {dataId});
+    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT id, data_id, name, access_code, data_version FROM companies WHERE data_id = ?"), {dataId});
     if (!query.next())
         return std::nullopt;
-    Company company{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString()};
+    Company company{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                    query.value(4).toLongLong()};
     query.finish();
     return company;
 }
@@ -44,12 +45,6 @@ std::optional<qint64> CompanyRepository::siteId(qint64 companyId, qint64 siteNo)
     if (id == 0)
         return std::nullopt;
     return id;
-}
-
-void CompanyRepository::lockForUpdate(qint64 companyId) const
-{
-    if (m_db.driverName() == QLatin1String("QPSQL"))
-        sql::exec(m_db, QStringLiteral("SELECT id FROM companies WHERE id = ? FOR NO KEY UPDATE"), {companyId}).finish();
 }
 
 qint64 CompanyRepository::addSite(qint64 companyId, int siteNo, const QString &name, const QString &location) const

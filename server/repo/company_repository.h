@@ -10,6 +10,10 @@ struct Company {
     QString dataId;
     QString name;
     QString accessCode;
+    // Moves on with every committed write of the company's data (read with the
+    // company, before any of its data, so a reply made afterwards is never
+    // older than the version it is kept under).
+    qint64 dataVersion = 0;
 };
 
 // The agencies that keep their data here, each under its data id.
@@ -23,10 +27,6 @@ public:
     qint64 create(const QString &dataId, const QString &name, const QString &accessCode) const;
     // The id of the company's site with the given number, if any.
     std::optional<qint64> siteId(qint64 companyId, qint64 siteNo) const;
-    // Inside a write transaction: other writers that take the same lock wait
-    // until it ends (PostgreSQL; SQLite's write transaction is exclusive).
-    // Rows that refer to the company can still be added meanwhile.
-    void lockForUpdate(qint64 companyId) const;
     qint64 addSite(qint64 companyId, int siteNo, const QString &name, const QString &location) const;
 
 private:

@@ -18,20 +18,11 @@ QString RecordTable::columns() const
     return names.join(QStringLiteral(", "));
 }
 
-QJsonArray RecordTable::list(qint64 companyId, bool newestFirst) const
-{
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? ORDER BY id %3")
-                                          .arg(columns(), m_schema.table, newestFirst ? "DESC" : "ASC"),
-                                {companyId});
-    return sql::rows(query);
-}
-
 QByteArray RecordTable::listText(qint64 companyId, bool newestFirst) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? ORDER BY id %3")
-                                          .arg(columns(), m_schema.table, newestFirst ? "DESC" : "ASC"),
-                                {companyId});
-    return sql::rowsText(query);
+    return sql::jsonRows(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? ORDER BY id %3")
+                                   .arg(columns(), m_schema.table, newestFirst ? "DESC" : "ASC"),
+                         {companyId});
 }
 
 std::optional<QJsonObject> RecordTable::find(qint64 companyId, qint64 id) const

@@ -14,8 +14,7 @@ class RecordTable {
 public:
     RecordTable(QSqlDatabase db, const RecordSchema &schema);
 
-    QJsonArray list(qint64 companyId, bool newestFirst) const;
-    // The same list as JSON array text (for replies of large registers).
+    // The company's rows as JSON array text, by id.
     QByteArray listText(qint64 companyId, bool newestFirst) const;
     std::optional<QJsonObject> find(qint64 companyId, qint64 id) const;
     // The same, and the row stays locked against other writers until the

@@ -140,7 +140,7 @@ QJsonObject AccountingService::postReceipt(const QString &dataId, const JsonInpu
     receipt.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
     receipt.notes = body.text(QStringLiteral("notes")).trimmed();
 
-    Transaction tx(db, m_database.dialect());
+    Transaction tx(db, m_database.dialect(), company.id);
     const auto client = clientNamed(db, company.id, receipt.clientName);
     if (!client)
         throw ApiError(404, QStringLiteral("no client named \"%1\"").arg(receipt.clientName));
@@ -165,7 +165,7 @@ QJsonObject AccountingService::postExpense(const QString &dataId, const JsonInpu
     expense.paymentMethod = body.text(QStringLiteral("payment_method"), QStringLiteral("Bank Transfer")).trimmed();
     expense.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
 
-    Transaction tx(db, m_database.dialect());
+    Transaction tx(db, m_database.dialect(), company.id);
     const QString number = recordExpense(db, company.id, expense, QDate::currentDate());
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("voucher_no"), number}};

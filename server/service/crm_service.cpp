@@ -49,7 +49,7 @@ QJsonObject CrmService::createQuotation(const QString &dataId, const JsonInput &
                                                    estimatedValue(quotation.headcount, quotation.offeredHourlyRate));
     quotation.salespersonName = body.text(QStringLiteral("salesperson_name")).trimmed();
 
-    Transaction tx(db, m_database.dialect());
+    Transaction tx(db, m_database.dialect(), company.id);
     const QString number = recordQuotation(db, company.id, quotation, QDate::currentDate());
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("quote_no"), number},

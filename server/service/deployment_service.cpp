@@ -38,7 +38,7 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     const QString shift = body.text(QStringLiteral("shift_type"), QStringLiteral("Day Shift")).trimmed();
     const QString notes = body.text(QStringLiteral("notes")).trimmed();
 
-    Transaction tx(db, m_database.dialect());
+    Transaction tx(db, m_database.dialect(), company.id);
     RecordTable workers(db, labourSchema());
     // The worker's row stays locked until the end: of concurrent mobilisations
     // of one worker, the first deploys and the others find it deployed.

@@ -22,43 +22,45 @@ GatewayStatement parse(const QString &text)
     return GatewayStatement::match(tokenizeSql(text.trimmed()));
 }
 
-qint64 companyOf(const QSqlDatabase &db, const GatewayStatement &statement)
+Company companyOf(const QSqlDatabase &db, const GatewayStatement &statement)
 {
     const auto company = CompanyRepository(db).findByDataId(statement.dataId);
     if (!company)
         throw ApiError(400, QStringLiteral("statement refused: no such table"));
-    return company->id;
+    return *company;
 }
 
 } // namespace
 
-GatewayService::GatewayService(Database &database, AuthService &auth, SessionService &sessions)
+GatewayService::GatewayService(Database &database, AuthService &auth, SessionService &sessions, KeptReplies &kept)
     : m_database(database)
     , m_auth(auth)
     , m_sessions(sessions)
+    , m_kept(kept)
 {
 }
 
-QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization)
+ListReply GatewayService::rows(const QString &text, std::optional<std::string_view> authorization, bool gzip)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
         const auto user = m_auth.signedInUser(statement.email, statement.password);
-        return QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact);
+        return {QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact), {}};
     }
     m_sessions.authorize(authorization, statement.dataId);
     QSqlDatabase db = m_database.connection();
-    const qint64 companyId = companyOf(db, statement);
+    const Company company = companyOf(db, statement);
+    const qint64 companyId = company.id;
     switch (statement.kind) {
     case GatewayStatement::Kind::SelectClients:
-        return RecordTable(db, clientSchema()).listText(companyId, true);
+        return RecordService(m_database, clientSchema(), m_kept).list(company, true, gzip);
     case GatewayStatement::Kind::SelectLabours:
-        return RecordTable(db, labourSchema()).listText(companyId, true);
+        return RecordService(m_database, labourSchema(), m_kept).list(company, true, gzip);
     case GatewayStatement::Kind::CountClients:
-        return QJsonDocument(QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}})
-            .toJson(QJsonDocument::Compact);
+        return {QJsonDocument(QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}})
+                    .toJson(QJsonDocument::Compact), {}};
     case GatewayStatement::Kind::CountLaboursByStatus: {
         QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
                                                        "GROUP BY status ORDER BY status"),
@@ -67,7 +69,7 @@ QByteArray GatewayService::rows(const QString &text, std::optional<std::string_v
         while (query.next())
             result.append(QJsonObject{{QStringLiteral("status"), query.value(0).toString()},
                                       {statement.countAlias, query.value(1).toLongLong()}});
-        return QJsonDocument(result).toJson(QJsonDocument::Compact);
+        return {QJsonDocument(result).toJson(QJsonDocument::Compact), {}};
     }
     default:
         throw ApiError(400, QStringLiteral("statement refused"));
@@ -81,7 +83,7 @@ qint64 GatewayService::insert(const QString &text, std::optional<std::string_vie
         throw ApiError(400, QStringLiteral("statement refused: getdatasid.php runs inserts only"));
     m_sessions.authorize(authorization, statement.dataId);
     QSqlDatabase db = m_database.connection();
-    const qint64 companyId = companyOf(db, statement);
+    const qint64 companyId = companyOf(db, statement).id;
     const RecordSchema &schema = statement.kind == GatewayStatement::Kind::InsertClient ? clientSchema() : labourSchema();
-    return RecordService(m_database, schema).create(companyId, statement.values);
+    return RecordService(m_database, schema, m_kept).create(companyId, statement.values);
 }

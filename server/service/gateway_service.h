@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/list_reply.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -8,6 +10,7 @@
 
 class AuthService;
 class Database;
+class KeptReplies;
 class SessionService;
 
 // The SQL gateway: an allow-list, not an SQL runner. A statement is tokenized,
@@ -17,11 +20,13 @@ class SessionService;
 // request's session to belong to the company its table names (ApiError 401).
 class GatewayService {
 public:
-    GatewayService(Database &database, AuthService &auth, SessionService &sessions);
+    GatewayService(Database &database, AuthService &auth, SessionService &sessions, KeptReplies &kept);
 
     // getdata.php: the selects and the sign-in statement; JSON array text of
-    // row objects. authorization: the request's Authorization header.
-    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization);
+    // row objects (the register selects kept as RecordService keeps its lists,
+    // with the gzip form when asked for). authorization: the request's
+    // Authorization header.
+    ListReply rows(const QString &statement, std::optional<std::string_view> authorization, bool gzip = false);
     // getdatasid.php: the inserts; the new row's id.
     qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
 
@@ -29,4 +34,5 @@ private:
     Database &m_database;
     AuthService &m_auth;
     SessionService &m_sessions;
+    KeptReplies &m_kept;
 };

@@ -6,6 +6,7 @@
 #include "service/api_error.h"
 #include "service/company_lookup.h"
 #include "service/iso_date.h"
+#include "service/kept_replies.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
 
@@ -15,17 +16,24 @@ const QString codeKey = QStringLiteral("client_code");
 
 } // namespace
 
-RecordService::RecordService(Database &database, const RecordSchema &schema)
+RecordService::RecordService(Database &database, const RecordSchema &schema, KeptReplies &kept)
     : m_database(database)
     , m_schema(schema)
+    , m_kept(kept)
 {
 }
 
-QByteArray RecordService::list(const QString &dataId, bool newestFirst)
+ListReply RecordService::list(const QString &dataId, bool newestFirst, bool gzip)
 {
-    QSqlDatabase db = m_database.connection();
-    const Company company = requireCompany(db, dataId);
-    return RecordTable(db, m_schema).listText(company.id, newestFirst);
+    return list(requireCompany(m_database.connection(), dataId), newestFirst, gzip);
+}
+
+ListReply RecordService::list(const Company &company, bool newestFirst, bool gzip)
+{
+    const QString collection = newestFirst ? m_schema.table + QStringLiteral(" newest first") : m_schema.table;
+    return m_kept.reply(company.id, collection, company.dataVersion, gzip, [&] {
+        return RecordTable(m_database.connection(), m_schema).listText(company.id, newestFirst);
+    });
 }
 
 // The schema fields the body gives (a missing or null field is not given),
@@ -96,9 +104,8 @@ qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
     for (const FieldSpec &spec : m_schema.fields)
         record.insert(spec.key, sent.contains(spec.key) ? sent.value(spec.key) : spec.fallback);
     requireName(record);
-    Transaction tx(db, m_database.dialect());
+    Transaction tx(db, m_database.dialect(), companyId);
     if (hasCodes()) {
-        CompanyRepository(db).lockForUpdate(companyId);
         const QString code = record.value(codeKey).toString();
         if (code.isEmpty())
             record.insert(codeKey, newCode(db, companyId));
@@ -125,9 +132,7 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
     // Only what the body sends changes; the stored record is read and written
     // in one transaction, so that a concurrent save of other fields stays.
     QJsonObject changes = sentValues(body, false);
-    Transaction tx(db, m_database.dialect());
-    if (hasCodes())
-        CompanyRepository(db).lockForUpdate(company.id);
+    Transaction tx(db, m_database.dialect(), company.id);
     RecordTable table(db, m_schema);
     const auto existing = table.findLocked(company.id, id);
     if (!existing)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "repo/company_repository.h"
 #include "repo/record_schema.h"
 #include "service/json_input.h"
+#include "service/list_reply.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,6 +11,7 @@
 #include <QString>
 
 class Database;
+class KeptReplies;
 
 // The registers the client edits (clients, workers): list, create for id 0,
 // update for a known id (of the fields the save sends; a client's balance is
@@ -18,10 +21,13 @@ class Database;
 // never blanks one. REST saves and gateway inserts both come through here.
 class RecordService {
 public:
-    RecordService(Database &database, const RecordSchema &schema);
+    RecordService(Database &database, const RecordSchema &schema, KeptReplies &kept);
 
-    // JSON array text of the company's records.
-    QByteArray list(const QString &dataId, bool newestFirst = false);
+    // The company's records as JSON array text (oldest first, or newest
+    // first), kept between requests while the company's data is unchanged;
+    // with gzip, its gzip form too.
+    ListReply list(const QString &dataId, bool newestFirst, bool gzip);
+    ListReply list(const Company &company, bool newestFirst, bool gzip);
     // Saves the body's record for the company with that data id; gives back
     // {"success": true, "id": …}.
     QJsonObject save(const QString &dataId, const JsonInput &body);
@@ -37,4 +43,5 @@ private:
 
     Database &m_database;
     const RecordSchema &m_schema;
+    KeptReplies &m_kept;
 };

@@ -145,12 +145,22 @@ void sessionSchema(const QSqlDatabase &db, Dialect dialect)
     });
 }
 
+// Every write of a company's data moves its data version on (see
+// Transaction), so that a rendered reply can be kept while it stays the same.
+void dataVersionSchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("ALTER TABLE companies ADD COLUMN data_version %REF% NOT NULL DEFAULT 0"),
+    });
+}
+
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list = {
         {1, "companies, users and the workforce tables", workforceSchema},
         {2, "ledger, receipts, expenses and the sales pipeline", financeSchema},
         {3, "sign-in sessions", sessionSchema},
+        {4, "a data version per company", dataVersionSchema},
     };
     return list;
 }

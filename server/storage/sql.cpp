@@ -1,4 +1,6 @@
 #include "storage/sql.h"
+#include "storage/postgres_rows.h"
+#include "storage/sqlite_rows.h"
 #include "storage/storage_error.h"
 
 #include <QSqlError>
@@ -148,6 +150,16 @@ QByteArray rowsText(QSqlQuery &query)
     text.append(']');
     query.finish();
     return text;
+}
+
+QByteArray jsonRows(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    if (auto text = sqliteJsonRows(db, statement, values))
+        return *text;
+    if (auto text = postgresJsonRows(db, statement, values))
+        return *text;
+    QSqlQuery query = exec(db, statement, values);
+    return rowsText(query);
 }
 
 double round3(double value)

@@ -22,6 +22,10 @@ QJsonObject row(const QSqlQuery &query);
 // The same rows as JSON array text, written row by row: a list of 100,000
 // workers never exists as one JSON tree in memory.
 QByteArray rowsText(QSqlQuery &query);
+// Runs a select and gives its rows as JSON array text, the same text as
+// rowsText, but read with the database's own types and written straight from
+// them (no QVariant per cell): the way to read large lists.
+QByteArray jsonRows(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 QJsonValue json(const QVariant &value);
 // Money and hours are kept to three decimals (the baisa of the rial).
 double round3(double value);

@@ -9,6 +9,12 @@ Transaction::Transaction(QSqlDatabase db, Dialect dialect)
     sql::exec(m_db, dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
+Transaction::Transaction(QSqlDatabase db, Dialect dialect, qint64 companyId)
+    : Transaction(std::move(db), dialect)
+{
+    sql::exec(m_db, QStringLiteral("UPDATE companies SET data_version = data_version + 1 WHERE id = ?"), {companyId});
+}
+
 Transaction::~Transaction()
 {
     if (!m_done) {
