@@ -1,7 +1,9 @@
 // crewmark-server answering collection reads for an agency of 100,000 workers:
-// the REST list, the gateway select (its fallback) and the dashboard summary.
-// The server runs as its own process on SQLite; the rows are written straight
-// into its database file before it starts.
+// the REST list made afresh (a server that keeps no replies), kept (unchanged
+// data), right after a write, and in gzip form; the gateway select (the
+// client's fallback) and the dashboard summary. The server runs as its own
+// process on SQLite; the rows are written straight into its database file
+// before it starts.
 
 #include "server_process.h"
 
@@ -21,6 +23,7 @@ constexpr int workerCount = 100000;
 
 struct Fixture {
     std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ServerProcess> uncached; // the same database, no replies kept
     QString dataId;
     QString token; // the owner's session (kept in the database across the restart)
     QString error;
@@ -69,28 +72,53 @@ Fixture &fixture()
                 insert.addBindValue(QString::fromLatin1(statuses[i % 3]));
                 insert.exec();
             }
+            // As every write does: the company's data version moves on.
+            QSqlQuery version(db);
+            version.prepare(QStringLiteral("UPDATE companies SET data_version = data_version + 1 WHERE id = ?"));
+            version.addBindValue(company);
+            version.exec();
             db.commit();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("seed"));
-        if (!made.server->restart())
+        if (!made.server->restart()) {
             made.error = made.server->failure();
+            return made;
+        }
+        made.uncached = made.server->another({QStringLiteral("--reply-cache-mb"), QStringLiteral("0")});
+        if (!made.uncached->isRunning())
+            made.error = made.uncached->failure();
         return made;
     }();
     return f;
 }
 
-void fetch(benchmark::State &state, const std::function<httplib::Result(httplib::Client &)> &request)
+// Between timed requests (not timed): a write to the company's data.
+using Between = std::function<bool(httplib::Client &)>;
+
+void fetch(benchmark::State &state, const std::function<httplib::Result(httplib::Client &)> &request, bool uncached = false,
+           const httplib::Headers &extra = {}, const Between &between = {})
 {
     Fixture &f = fixture();
     if (!f.error.isEmpty()) {
         state.SkipWithError(f.error.toStdString().c_str());
         return;
     }
-    httplib::Client client("127.0.0.1", f.server->port());
+    httplib::Client client("127.0.0.1", (uncached ? f.uncached : f.server)->port());
     client.set_read_timeout(60, 0);
-    client.set_default_headers({{"Authorization", "Bearer " + f.token.toStdString()}});
+    httplib::Headers headers{{"Authorization", "Bearer " + f.token.toStdString()}};
+    headers.insert(extra.begin(), extra.end());
+    client.set_default_headers(headers);
     size_t bytes = 0;
     for (auto _ : state) {
+        if (between) {
+            state.PauseTiming();
+            const bool wrote = between(client);
+            state.ResumeTiming();
+            if (!wrote) {
+                state.SkipWithError("write failed");
+                return;
+            }
+        }
         const auto result = request(client);
         if (!result || result->status != 200) {
             state.SkipWithError("request failed");
@@ -102,9 +130,45 @@ void fetch(benchmark::State &state, const std::function<httplib::Result(httplib:
     state.counters["rows"] = workerCount;
 }
 
-void BM_RestWorkers(benchmark::State &state)
+httplib::Result restWorkers(httplib::Client &c)
 {
-    fetch(state, [](httplib::Client &c) { return c.Get(("/api/labours?dataid=" + fixture().dataId).toStdString()); });
+    return c.Get(("/api/labours?dataid=" + fixture().dataId).toStdString());
+}
+
+// Made afresh on every read: a server started with --reply-cache-mb 0.
+void BM_RestWorkersCold(benchmark::State &state)
+{
+    fetch(state, restWorkers, true);
+}
+
+// Nothing changed since the last read: the kept reply.
+void BM_RestWorkersKept(benchmark::State &state)
+{
+    fetch(state, restWorkers);
+}
+
+// A worker's notes saved before each read: the list is made afresh and kept.
+void BM_RestWorkersAfterWrite(benchmark::State &state)
+{
+    int n = 0;
+    fetch(state, restWorkers, false, {}, [&n](httplib::Client &c) {
+        const std::string body = "{\"id\": 1, \"notes\": \"edit " + std::to_string(++n) + "\"}";
+        const auto result = c.Post("/api/labours", httplib::Headers{{"x-dataid", fixture().dataId.toStdString()}}, body,
+                                   "application/json");
+        return result && result->status == 200;
+    });
+}
+
+// The same after a write, for a client that takes gzip: made, compressed once and kept.
+void BM_RestWorkersAfterWriteGzip(benchmark::State &state)
+{
+    int n = 0;
+    fetch(state, restWorkers, false, {{"Accept-Encoding", "gzip"}}, [&n](httplib::Client &c) {
+        const std::string body = "{\"id\": 2, \"notes\": \"edit " + std::to_string(++n) + "\"}";
+        const auto result = c.Post("/api/labours", httplib::Headers{{"x-dataid", fixture().dataId.toStdString()}}, body,
+                                   "application/json");
+        return result && result->status == 200;
+    });
 }
 
 void BM_GatewayWorkers(benchmark::State &state)
@@ -120,7 +184,10 @@ void BM_DashboardSummary(benchmark::State &state)
     fetch(state, [](httplib::Client &c) { return c.Get(("/api/dashboard/summary?dataid=" + fixture().dataId).toStdString()); });
 }
 
-BENCHMARK(BM_RestWorkers)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RestWorkersCold)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RestWorkersKept)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RestWorkersAfterWrite)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RestWorkersAfterWriteGzip)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_GatewayWorkers)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_DashboardSummary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -134,6 +201,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixture().uncached.reset();
     fixture().server.reset();
     return 0;
 }

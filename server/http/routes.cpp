@@ -28,12 +28,12 @@ struct Routes::Services {
         , auth(db, std::move(policy), sessions)
         , clients(db, clientSchema(), kept)
         , labours(db, labourSchema(), kept)
-        , deployments(db)
-        , operations(db)
+        , deployments(db, kept)
+        , operations(db, kept)
         , dashboard(db)
         , payroll(db)
-        , accounting(db)
-        , crm(db)
+        , accounting(db, kept)
+        , crm(db, kept)
         , gateway(db, auth, sessions, kept)
     {
     }
@@ -162,10 +162,16 @@ void Routes::install(http::Router &router)
     }));
     router.post("/api/clients", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->clients.save(id, body(req))); }));
     router.post("/api/labours", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->labours.save(id, body(req))); }));
-    router.get("/api/deployments", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->deployments.list(id)); }));
+    router.get("/api/deployments", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->deployments.list(id, req.acceptsGzip()));
+    }));
     router.post("/api/deployments", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->deployments.mobilise(id, body(req))); }));
-    router.get("/api/invoices", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->operations.invoices(id)); }));
-    router.get("/api/timesheets", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->operations.timesheets(id)); }));
+    router.get("/api/invoices", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->operations.invoices(id, req.acceptsGzip()));
+    }));
+    router.get("/api/timesheets", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->operations.timesheets(id, req.acceptsGzip()));
+    }));
     router.get("/api/dashboard/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->dashboard.summary(id)); }));
     router.get("/api/payroll", reads([s](const Request &req, Response &res, const QString &id) {
         reply::json(res, s->payroll.run(id, req.param("month")));
@@ -174,14 +180,22 @@ void Routes::install(http::Router &router)
     // Accounting.
     router.get("/api/accounting/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.summary(id)); }));
     router.get("/api/accounting/accounts", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.accounts(id)); }));
-    router.get("/api/accounting/ledgers", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.ledger(id)); }));
-    router.get("/api/accounting/receipts", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.receipts(id)); }));
-    router.get("/api/accounting/expenses", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.expenses(id)); }));
+    router.get("/api/accounting/ledgers", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->accounting.ledger(id, req.acceptsGzip()));
+    }));
+    router.get("/api/accounting/receipts", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->accounting.receipts(id, req.acceptsGzip()));
+    }));
+    router.get("/api/accounting/expenses", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->accounting.expenses(id, req.acceptsGzip()));
+    }));
     router.post("/api/accounting/receipts", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postReceipt(id, body(req))); }));
     router.post("/api/accounting/expenses", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postExpense(id, body(req))); }));
 
     // Sales pipeline.
-    router.get("/api/crm/quotations", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->crm.quotations(id)); }));
+    router.get("/api/crm/quotations", reads([s](const Request &req, Response &res, const QString &id) {
+        reply::list(res, s->crm.quotations(id, req.acceptsGzip()));
+    }));
     router.get("/api/crm/salespersons", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->crm.salespersons(id)); }));
     router.post("/api/crm/quotations", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->crm.createQuotation(id, body(req))); }));
 

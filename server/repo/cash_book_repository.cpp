@@ -7,22 +7,20 @@ CashBookRepository::CashBookRepository(QSqlDatabase db)
 {
 }
 
-QJsonArray CashBookRepository::receipts(qint64 companyId) const
+QByteArray CashBookRepository::receipts(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT id, receipt_no, receipt_date, client_id, client_name, amount, payment_method, reference_no, notes "
         "FROM receipts WHERE company_id = ? ORDER BY receipt_date DESC, id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
-QJsonArray CashBookRepository::expenses(qint64 companyId) const
+QByteArray CashBookRepository::expenses(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT id, voucher_no, expense_date, category, description, amount, payment_method, reference_no "
         "FROM expenses WHERE company_id = ? ORDER BY expense_date DESC, id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 CashBookRepository::addReceipt(qint64 companyId, const NewReceipt &r) const

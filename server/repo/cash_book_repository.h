@@ -33,8 +33,8 @@ class CashBookRepository {
 public:
     explicit CashBookRepository(QSqlDatabase db);
 
-    QJsonArray receipts(qint64 companyId) const;
-    QJsonArray expenses(qint64 companyId) const;
+    QByteArray receipts(qint64 companyId) const; // JSON array text
+    QByteArray expenses(qint64 companyId) const; // JSON array text
     qint64 addReceipt(qint64 companyId, const NewReceipt &receipt) const;
     qint64 addExpense(qint64 companyId, const NewExpense &expense) const;
 

@@ -10,14 +10,13 @@ CrmRepository::CrmRepository(QSqlDatabase db)
 {
 }
 
-QJsonArray CrmRepository::quotations(qint64 companyId) const
+QByteArray CrmRepository::quotations(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT id, quote_no, client_name, contact_person, mobile, trade_requested, headcount_requested, "
         "offered_hourly_rate, estimated_contract_value, salesperson_name, stage, created_at "
         "FROM quotations WHERE company_id = ? ORDER BY id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 CrmRepository::addQuotation(qint64 companyId, const NewQuotation &q) const

@@ -31,7 +31,7 @@ class CrmRepository {
 public:
     explicit CrmRepository(QSqlDatabase db);
 
-    QJsonArray quotations(qint64 companyId) const;
+    QByteArray quotations(qint64 companyId) const; // JSON array text
     qint64 addQuotation(qint64 companyId, const NewQuotation &quotation) const;
     // Each agent with the value of the quotations signed through them
     // (stage "Contract Signed", matched by the agent's name).

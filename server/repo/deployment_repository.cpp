@@ -9,16 +9,15 @@ DeploymentRepository::DeploymentRepository(QSqlDatabase db)
 {
 }
 
-QJsonArray DeploymentRepository::list(qint64 companyId) const
+QByteArray DeploymentRepository::list(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT d.id, d.labour_id, d.client_id, l.first_name, l.last_name, l.badge_no, l.trade_name, "
         "c.company_name AS client_name, s.name AS site_name, d.start_date, d.shift_type, d.agreed_hourly_rate, "
         "d.agreed_ot_rate, d.notes, d.status "
         "FROM deployments d JOIN labours l ON l.id = d.labour_id JOIN clients c ON c.id = d.client_id "
         "JOIN sites s ON s.id = d.site_id WHERE d.company_id = ? ORDER BY d.id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 DeploymentRepository::insert(qint64 companyId, const NewDeployment &d) const

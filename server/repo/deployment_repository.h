@@ -21,7 +21,7 @@ public:
     explicit DeploymentRepository(QSqlDatabase db);
 
     // Newest first, with the worker's name, badge and trade and the client's name.
-    QJsonArray list(qint64 companyId) const;
+    QByteArray list(qint64 companyId) const; // JSON array text
     qint64 insert(qint64 companyId, const NewDeployment &deployment) const;
     // Whether the worker has a deployment that is still active.
     bool hasActive(qint64 companyId, qint64 labourId) const;

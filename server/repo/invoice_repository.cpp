@@ -11,15 +11,14 @@ InvoiceRepository::InvoiceRepository(QSqlDatabase db)
 {
 }
 
-QJsonArray InvoiceRepository::list(qint64 companyId) const
+QByteArray InvoiceRepository::list(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT i.id, i.invoice_no, i.client_id, c.company_name AS client_name, i.invoice_date, i.due_date, "
         "i.period_start, i.period_end, i.subtotal, i.vat_rate, i.vat_amount, i.grand_total, i.balance_amount, i.status "
         "FROM invoices i JOIN clients c ON c.id = i.client_id WHERE i.company_id = ? "
         "ORDER BY i.invoice_date DESC, i.id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 InvoiceRepository::insert(qint64 companyId, const NewInvoice &inv) const

@@ -22,7 +22,7 @@ public:
     explicit InvoiceRepository(QSqlDatabase db);
 
     // Newest first, with the client's name.
-    QJsonArray list(qint64 companyId) const;
+    QByteArray list(qint64 companyId) const; // JSON array text
     // VAT, grand total and balance are derived from the subtotal and rate.
     qint64 insert(qint64 companyId, const NewInvoice &invoice) const;
     double outstanding(qint64 companyId) const;

@@ -39,15 +39,14 @@ QJsonArray LedgerRepository::accounts(qint64 companyId) const
     return result;
 }
 
-QJsonArray LedgerRepository::journal(qint64 companyId) const
+QByteArray LedgerRepository::journal(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT e.id AS entry_id, e.entry_date, e.voucher_no, a.code AS account_code, a.name AS account_name, "
         "CASE WHEN l.description <> '' THEN l.description ELSE e.description END AS description, l.debit, l.credit "
         "FROM journal_lines l JOIN journal_entries e ON e.id = l.entry_id JOIN accounts a ON a.id = l.account_id "
         "WHERE l.company_id = ? ORDER BY e.entry_date DESC, e.id DESC, l.id"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 LedgerRepository::post(qint64 companyId, const QString &date, const QString &voucherNo, const QString &description,

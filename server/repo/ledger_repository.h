@@ -22,7 +22,7 @@ public:
     // liabilities, equity and income.
     QJsonArray accounts(qint64 companyId) const;
     // One row per journal line, newest entry first.
-    QJsonArray journal(qint64 companyId) const;
+    QByteArray journal(qint64 companyId) const; // JSON array text
     // Posts one entry; throws ApiError 400 unless the lines balance, and
     // StorageError for an account code the company does not have.
     qint64 post(qint64 companyId, const QString &date, const QString &voucherNo, const QString &description,

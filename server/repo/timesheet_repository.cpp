@@ -7,15 +7,14 @@ TimesheetRepository::TimesheetRepository(QSqlDatabase db)
 {
 }
 
-QJsonArray TimesheetRepository::list(qint64 companyId) const
+QByteArray TimesheetRepository::list(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    return sql::jsonRows(m_db, QStringLiteral(
         "SELECT t.id, t.work_date, t.labour_id, t.client_id, l.first_name, l.last_name, l.badge_no, l.trade_name, "
         "c.company_name AS client_name, t.regular_hours, t.overtime_hours, t.hourly_billing_rate, t.billing_amount, t.status "
         "FROM timesheets t JOIN labours l ON l.id = t.labour_id JOIN clients c ON c.id = t.client_id "
         "WHERE t.company_id = ? ORDER BY t.work_date DESC, t.id DESC"),
         {companyId});
-    return sql::rows(query);
 }
 
 qint64 TimesheetRepository::insert(qint64 companyId, const NewTimesheet &e) const

@@ -20,7 +20,7 @@ public:
     explicit TimesheetRepository(QSqlDatabase db);
 
     // Newest day first, with the worker's name, badge and trade and the client's name.
-    QJsonArray list(qint64 companyId) const;
+    QByteArray list(qint64 companyId) const; // JSON array text
     // Billing amount = (regular + 1.25 × overtime) × billing rate.
     qint64 insert(qint64 companyId, const NewTimesheet &entry) const;
     // Sum of billing amounts with work_date in [from, to].

@@ -6,6 +6,7 @@
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
+#include "service/kept_replies.h"
 #include "storage/database.h"
 #include "storage/sql.h"
 #include "storage/transaction.h"
@@ -45,8 +46,9 @@ double balanceOf(const QJsonArray &accounts, const char *code)
 
 } // namespace
 
-AccountingService::AccountingService(Database &database)
+AccountingService::AccountingService(Database &database, KeptReplies &kept)
     : m_database(database)
+    , m_kept(kept)
 {
 }
 
@@ -82,22 +84,25 @@ QJsonArray AccountingService::accounts(const QString &dataId)
     return LedgerRepository(db).accounts(requireCompany(db, dataId).id);
 }
 
-QJsonArray AccountingService::ledger(const QString &dataId)
+ListReply AccountingService::ledger(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return LedgerRepository(db).journal(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("ledger"), gzip, [&] { return LedgerRepository(db).journal(company.id); });
 }
 
-QJsonArray AccountingService::receipts(const QString &dataId)
+ListReply AccountingService::receipts(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return CashBookRepository(db).receipts(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("receipts"), gzip, [&] { return CashBookRepository(db).receipts(company.id); });
 }
 
-QJsonArray AccountingService::expenses(const QString &dataId)
+ListReply AccountingService::expenses(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return CashBookRepository(db).expenses(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("expenses"), gzip, [&] { return CashBookRepository(db).expenses(company.id); });
 }
 
 QString AccountingService::recordReceipt(const QSqlDatabase &db, qint64 companyId, NewReceipt receipt, const QDate &date)

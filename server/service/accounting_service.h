@@ -2,6 +2,7 @@
 
 #include "repo/cash_book_repository.h"
 #include "service/json_input.h"
+#include "service/list_reply.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QString>
 
 class Database;
+class KeptReplies;
 
 // The company's books. Receipts post Dr bank / Cr receivables and settle the
 // client's open invoices oldest first; expenses post Dr the category's expense
@@ -17,13 +19,13 @@ class Database;
 // the ledger balances.
 class AccountingService {
 public:
-    explicit AccountingService(Database &database);
+    AccountingService(Database &database, KeptReplies &kept);
 
     QJsonObject summary(const QString &dataId);
     QJsonArray accounts(const QString &dataId);
-    QJsonArray ledger(const QString &dataId);
-    QJsonArray receipts(const QString &dataId);
-    QJsonArray expenses(const QString &dataId);
+    ListReply ledger(const QString &dataId, bool gzip);
+    ListReply receipts(const QString &dataId, bool gzip);
+    ListReply expenses(const QString &dataId, bool gzip);
     QJsonObject postReceipt(const QString &dataId, const JsonInput &body);
     QJsonObject postExpense(const QString &dataId, const JsonInput &body);
 
@@ -34,4 +36,5 @@ public:
 
 private:
     Database &m_database;
+    KeptReplies &m_kept;
 };

@@ -3,19 +3,22 @@
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
+#include "service/kept_replies.h"
 #include "storage/database.h"
 #include "storage/sql.h"
 #include "storage/transaction.h"
 
-CrmService::CrmService(Database &database)
+CrmService::CrmService(Database &database, KeptReplies &kept)
     : m_database(database)
+    , m_kept(kept)
 {
 }
 
-QJsonArray CrmService::quotations(const QString &dataId)
+ListReply CrmService::quotations(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return CrmRepository(db).quotations(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("quotations"), gzip, [&] { return CrmRepository(db).quotations(company.id); });
 }
 
 QJsonArray CrmService::salespersons(const QString &dataId)

@@ -2,6 +2,7 @@
 
 #include "repo/crm_repository.h"
 #include "service/json_input.h"
+#include "service/list_reply.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QString>
 
 class Database;
+class KeptReplies;
 
 // Quotations (a new one gets the next quote number and the stage
 // "Quotation Sent") and the sales agents with their commission figures:
@@ -17,9 +19,9 @@ class Database;
 // commission = that revenue × the agent's commission rate.
 class CrmService {
 public:
-    explicit CrmService(Database &database);
+    CrmService(Database &database, KeptReplies &kept);
 
-    QJsonArray quotations(const QString &dataId);
+    ListReply quotations(const QString &dataId, bool gzip);
     QJsonArray salespersons(const QString &dataId);
     QJsonObject createQuotation(const QString &dataId, const JsonInput &body);
 
@@ -31,4 +33,5 @@ public:
 
 private:
     Database &m_database;
+    KeptReplies &m_kept;
 };

@@ -6,6 +6,7 @@
 #include "repo/record_table.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
+#include "service/kept_replies.h"
 #include "service/iso_date.h"
 #include "storage/database.h"
 #include "storage/sql.h"
@@ -13,15 +14,17 @@
 
 #include <QDate>
 
-DeploymentService::DeploymentService(Database &database)
+DeploymentService::DeploymentService(Database &database, KeptReplies &kept)
     : m_database(database)
+    , m_kept(kept)
 {
 }
 
-QJsonArray DeploymentService::list(const QString &dataId)
+ListReply DeploymentService::list(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return DeploymentRepository(db).list(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("deployments"), gzip, [&] { return DeploymentRepository(db).list(company.id); });
 }
 
 QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repo/company_repository.h"
 #include "service/list_reply.h"
 
 #include <QHash>
@@ -26,6 +27,11 @@ public:
     // (kept when it fits). With gzip, its gzip form as well, made once per
     // kept reply.
     ListReply reply(qint64 companyId, const QString &collection, qint64 version, bool gzip, const Render &render);
+    // The same for the company as read for this request (with its version).
+    ListReply reply(const Company &company, const QString &collection, bool gzip, const Render &render)
+    {
+        return reply(company.id, collection, company.dataVersion, gzip, render);
+    }
 
     qint64 budget() const { return m_budget; }
     qint64 bytesKept() const;

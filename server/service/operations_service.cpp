@@ -3,21 +3,25 @@
 #include "repo/invoice_repository.h"
 #include "repo/timesheet_repository.h"
 #include "service/company_lookup.h"
+#include "service/kept_replies.h"
 #include "storage/database.h"
 
-OperationsService::OperationsService(Database &database)
+OperationsService::OperationsService(Database &database, KeptReplies &kept)
     : m_database(database)
+    , m_kept(kept)
 {
 }
 
-QJsonArray OperationsService::invoices(const QString &dataId)
+ListReply OperationsService::invoices(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return InvoiceRepository(db).list(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("invoices"), gzip, [&] { return InvoiceRepository(db).list(company.id); });
 }
 
-QJsonArray OperationsService::timesheets(const QString &dataId)
+ListReply OperationsService::timesheets(const QString &dataId, bool gzip)
 {
     QSqlDatabase db = m_database.connection();
-    return TimesheetRepository(db).list(requireCompany(db, dataId).id);
+    const Company company = requireCompany(db, dataId);
+    return m_kept.reply(company, QStringLiteral("timesheets"), gzip, [&] { return TimesheetRepository(db).list(company.id); });
 }

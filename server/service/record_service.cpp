@@ -31,7 +31,7 @@ ListReply RecordService::list(const QString &dataId, bool newestFirst, bool gzip
 ListReply RecordService::list(const Company &company, bool newestFirst, bool gzip)
 {
     const QString collection = newestFirst ? m_schema.table + QStringLiteral(" newest first") : m_schema.table;
-    return m_kept.reply(company.id, collection, company.dataVersion, gzip, [&] {
+    return m_kept.reply(company, collection, gzip, [&] {
         return RecordTable(m_database.connection(), m_schema).listText(company.id, newestFirst);
     });
 }

@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,7 +143,7 @@ std::optional<QByteArray> postgresJsonRows(const QSqlDatabase &db, const QString
                 continue;
             }
             const char *value = PQgetvalue(result.get(), row, column);
-            const int length = PQgetlength(result.get(), row, column);
+            int length = PQgetlength(result.get(), row, column);
             switch (cells[size_t(column)]) {
             case Cell::Integer:
                 out.append(value, length); // PostgreSQL writes plain decimal digits
@@ -159,6 +160,12 @@ std::optional<QByteArray> postgresJsonRows(const QSqlDatabase &db, const QString
                 out.append(value[0] == 't' ? "true" : "false");
                 break;
             case Cell::Text:
+                // As Qt's driver reads it (QString::fromUtf8 drops a byte
+                // order mark at the start).
+                if (length >= 3 && std::memcmp(value, "\xef\xbb\xbf", 3) == 0) {
+                    value += 3;
+                    length -= 3;
+                }
                 json_text::appendString(out, value, size_t(length));
                 break;
             }
