@@ -78,7 +78,8 @@ std::optional<QByteArray> postgresJsonRows(const QSqlDatabase &db, const QString
 {
     const QSqlDriver *driver = db.driver();
     const QVariant native = driver ? driver->handle() : QVariant();
-    if (!native.isValid() || qstrcmp(native.typeName(), "PGconn*") != 0)
+    // Qt names the type by the struct behind libpq's typedef.
+    if (!native.isValid() || (qstrcmp(native.typeName(), "PGconn*") != 0 && qstrcmp(native.typeName(), "pg_conn*") != 0))
         return std::nullopt;
     PGconn *connection = *static_cast<PGconn *const *>(native.constData());
     if (!connection || PQstatus(connection) != CONNECTION_OK)

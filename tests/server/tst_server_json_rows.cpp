@@ -7,7 +7,9 @@
 
 #include "storage/database.h"
 #include "storage/json_text.h"
+#include "storage/postgres_rows.h"
 #include "storage/sql.h"
+#include "storage/sqlite_rows.h"
 #include "storage/storage_error.h"
 
 #include <QJsonArray>
@@ -185,40 +187,51 @@ void ServerJsonRowsTest::rowsAsTheGenericWriter_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QVariantList>("extra"); // values bound after the company id
+    // Whether the database's own reader writes it on PostgreSQL too (a type
+    // it does not know goes the generic way; SQLite's reader takes anything).
+    QTest::addColumn<bool>("nativeOnPostgres");
 
-    QTest::newRow("workers") << QStringLiteral("SELECT * FROM labours WHERE company_id = ? ORDER BY id") << QVariantList{};
-    QTest::newRow("clients") << QStringLiteral("SELECT * FROM clients WHERE company_id = ? ORDER BY id DESC") << QVariantList{};
-    QTest::newRow("nothing found") << QStringLiteral("SELECT id, first_name FROM labours WHERE company_id = ? AND id < 0") << QVariantList{};
+    QTest::newRow("workers") << QStringLiteral("SELECT * FROM labours WHERE company_id = ? ORDER BY id") << QVariantList{} << true;
+    QTest::newRow("clients") << QStringLiteral("SELECT * FROM clients WHERE company_id = ? ORDER BY id DESC") << QVariantList{} << true;
+    QTest::newRow("nothing found") << QStringLiteral("SELECT id, first_name FROM labours WHERE company_id = ? AND id < 0") << QVariantList{} << true;
     QTest::newRow("a text bound") << QStringLiteral("SELECT id, notes FROM labours WHERE company_id = ? AND first_name <> ? ORDER BY id")
-                                  << QVariantList{QStringLiteral("plain")};
+                                  << QVariantList{QStringLiteral("plain")} << true;
     QTest::newRow("nulls of a join") << QStringLiteral("SELECT l.id, d.id AS deployment, d.notes FROM labours l LEFT JOIN deployments d "
                                                        "ON d.labour_id = l.id WHERE l.company_id = ? ORDER BY l.id")
-                                     << QVariantList{};
+                                     << QVariantList{} << true;
     QTest::newRow("same name twice") << QStringLiteral("SELECT id, first_name AS id, badge_no AS b, notes AS b FROM labours "
                                                        "WHERE company_id = ? ORDER BY 1")
-                                     << QVariantList{};
+                                     << QVariantList{} << true;
     QTest::newRow("counts and sums") << QStringLiteral("SELECT skill_level, COUNT(*) AS c, SUM(hourly_billing_rate) AS s FROM labours "
                                                        "WHERE company_id = ? AND hourly_billing_rate < 1e9 GROUP BY skill_level")
-                                     << QVariantList{};
-    QTest::newRow("small integers") << QStringLiteral("SELECT site_no, name FROM sites WHERE company_id = ?") << QVariantList{};
+                                     << QVariantList{} << true;
+    QTest::newRow("small integers") << QStringLiteral("SELECT site_no, name FROM sites WHERE company_id = ?") << QVariantList{} << true;
     QTest::newRow("yes and no") << QStringLiteral("SELECT id, hourly_cost_rate > 1 AS dear FROM labours WHERE company_id = ? ORDER BY id")
-                                << QVariantList{};
+                                << QVariantList{} << true;
     QTest::newRow("a type of no register") << QStringLiteral("SELECT id, CAST('2026-01-31' AS DATE) AS day FROM sites WHERE company_id = ?")
-                                           << QVariantList{};
+                                           << QVariantList{} << false;
     QTest::newRow("a mark in quoted text") << QStringLiteral("SELECT id, 'why?' AS q FROM sites WHERE company_id = ? AND name <> ?")
-                                           << QVariantList{QStringLiteral("x")};
+                                           << QVariantList{QStringLiteral("x")} << true;
 }
 
 void ServerJsonRowsTest::rowsAsTheGenericWriter()
 {
     QFETCH(QString, statement);
     QFETCH(QVariantList, extra);
+    QFETCH(bool, nativeOnPostgres);
     QSqlDatabase db = m_database->connection();
     const QVariantList values = QVariantList{m_company} + extra;
     QSqlQuery query = sql::exec(db, statement, values);
     const QByteArray expected = sql::rowsText(query);
-    QCOMPARE(sql::jsonRows(db, statement, values), expected);
+    query.finish();
     QVERIFY(QJsonDocument::fromJson(expected).isArray());
+
+    const bool postgres = m_database->dialect() == Dialect::Postgres;
+    const auto native = postgres ? postgresJsonRows(db, statement, values) : sqliteJsonRows(db, statement, values);
+    QCOMPARE(native.has_value(), !postgres || nativeOnPostgres);
+    if (native)
+        QCOMPARE(*native, expected);
+    QCOMPARE(sql::jsonRows(db, statement, values), expected);
 }
 
 void ServerJsonRowsTest::failedStatementIsAnError()
