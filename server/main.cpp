@@ -135,10 +135,14 @@ int main(int argc, char **argv)
     const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
         QStringLiteral("A sign-in session ends this long after the sign-in, however much it is used. Default 30d."),
         QStringLiteral("DURATION"), QStringLiteral("30d"));
+    const QCommandLineOption allowedHost(QStringLiteral("allowed-host"),
+        QStringLiteral("A name the server answers to in the Host header (repeatable). Default: the loopback names "
+                       "(localhost, 127.0.0.1, [::1]) on a loopback address, any name otherwise."),
+        QStringLiteral("NAME"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads});
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost, threads});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -154,6 +158,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
         return fail(QStringLiteral("--demo-password must not be empty"));
+    for (const QString &name : parser.values(allowedHost))
+        if (!http::AllowedHosts::isValidName(name))
+            return fail(QStringLiteral("--allowed-host needs a host name or address, e.g. crewmark.example or 10.0.0.5"));
     SessionPolicy sessions;
     const auto idle = SessionPolicy::parseDuration(parser.value(sessionIdle));
     const auto lifetime = SessionPolicy::parseDuration(parser.value(sessionLifetime));
@@ -209,6 +216,7 @@ int main(int argc, char **argv)
         logLine(QStringLiteral("%1 %2 %3").arg(QString::fromStdString(req.method), QString::fromStdString(req.path)).arg(res.status));
     });
     http::Router router;
+    router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
     serveThrough(server, router);
     // Whatever no route answered: oversized bodies, …
