@@ -4,12 +4,14 @@
 #include "http/http_reply.h"
 #include "http/log.h"
 #include "http/routes.h"
+#include "storage/backup.h"
 #include "storage/database.h"
 #include "storage/migrations.h"
 #include "storage/storage_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include <httplib.h>
@@ -142,7 +144,12 @@ int main(int argc, char **argv)
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost, threads});
+    const QCommandLineOption backupTo(QStringLiteral("backup-to"),
+        QStringLiteral("Write a consistent copy of the SQLite database to FILE (a new file) and exit; other servers may "
+                       "go on serving the database meanwhile."),
+        QStringLiteral("FILE"));
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
+                       threads, backupTo});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -170,6 +177,18 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--session-lifetime needs a duration such as 12h or 30d"));
     sessions.idle = *idle;
     sessions.lifetime = *lifetime;
+
+    if (parser.isSet(backupTo)) {
+        try {
+            Database source(DatabaseUrl::parse(parser.value(database)));
+            writeSqliteBackup(source, parser.value(backupTo));
+            source.closeThreadConnection();
+        } catch (const std::exception &e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+        std::printf("backup written to %s\n", QFile::encodeName(parser.value(backupTo)).constData());
+        return 0;
+    }
 
     std::unique_ptr<Database> db;
     try {

@@ -31,7 +31,7 @@ void ServerProgramTest::helpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
-                               "--open-registration", "--allowed-host", "--threads", "postgresql://", "sqlite:"})
+                               "--open-registration", "--allowed-host", "--threads", "--backup-to", "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
 
