@@ -4,12 +4,14 @@
 #include "http/http_reply.h"
 #include "http/log.h"
 #include "http/routes.h"
+#include "storage/backup.h"
 #include "storage/database.h"
 #include "storage/migrations.h"
 #include "storage/storage_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include <httplib.h>
@@ -135,15 +137,23 @@ int main(int argc, char **argv)
     const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
         QStringLiteral("A sign-in session ends this long after the sign-in, however much it is used. Default 30d."),
         QStringLiteral("DURATION"), QStringLiteral("30d"));
+    const QCommandLineOption allowedHost(QStringLiteral("allowed-host"),
+        QStringLiteral("A name the server answers to in the Host header (repeatable). Default: the loopback names "
+                       "(localhost, 127.0.0.1, [::1]) on a loopback address, any name otherwise."),
+        QStringLiteral("NAME"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
+    const QCommandLineOption backupTo(QStringLiteral("backup-to"),
+        QStringLiteral("Write a consistent copy of the SQLite database to FILE (a new file) and exit; other servers may "
+                       "go on serving the database meanwhile."),
+        QStringLiteral("FILE"));
     const QCommandLineOption replyCache(QStringLiteral("reply-cache-mb"),
         QStringLiteral("Memory for list replies kept between requests while a company's data is unchanged, in MiB "
                        "(0 keeps none). Default 256."),
         QStringLiteral("MIB"), QStringLiteral("256"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads,
-                       replyCache});
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
+                       threads, backupTo, replyCache});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -163,6 +173,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
         return fail(QStringLiteral("--demo-password must not be empty"));
+    for (const QString &name : parser.values(allowedHost))
+        if (!http::AllowedHosts::isValidName(name))
+            return fail(QStringLiteral("--allowed-host needs a host name or address, e.g. crewmark.example or 10.0.0.5"));
     SessionPolicy sessions;
     const auto idle = SessionPolicy::parseDuration(parser.value(sessionIdle));
     const auto lifetime = SessionPolicy::parseDuration(parser.value(sessionLifetime));
@@ -172,6 +185,18 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--session-lifetime needs a duration such as 12h or 30d"));
     sessions.idle = *idle;
     sessions.lifetime = *lifetime;
+
+    if (parser.isSet(backupTo)) {
+        try {
+            Database source(DatabaseUrl::parse(parser.value(database)));
+            writeSqliteBackup(source, parser.value(backupTo));
+            source.closeThreadConnection();
+        } catch (const std::exception &e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+        std::printf("backup written to %s\n", QFile::encodeName(parser.value(backupTo)).constData());
+        return 0;
+    }
 
     std::unique_ptr<Database> db;
     try {
@@ -218,6 +243,7 @@ int main(int argc, char **argv)
         logLine(QStringLiteral("%1 %2 %3").arg(QString::fromStdString(req.method), QString::fromStdString(req.path)).arg(res.status));
     });
     http::Router router;
+    router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
     serveThrough(server, router);
     // Whatever no route answered: oversized bodies, …

@@ -40,13 +40,13 @@ GatewayService::GatewayService(Database &database, AuthService &auth, SessionSer
 {
 }
 
-ListReply GatewayService::rows(const QString &text, std::optional<std::string_view> authorization, bool gzip)
+ListReply GatewayService::rows(const QString &text, std::optional<std::string_view> authorization, const QString &caller, bool gzip)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
-        const auto user = m_auth.signedInUser(statement.email, statement.password);
+        const auto user = m_auth.signedInUser(statement.email, statement.password, caller);
         return {QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact), {}};
     }
     m_sessions.authorize(authorization, statement.dataId);

@@ -25,8 +25,9 @@ public:
     // getdata.php: the selects and the sign-in statement; JSON array text of
     // row objects (the register selects kept as RecordService keeps its lists,
     // with the gzip form when asked for). authorization: the request's
-    // Authorization header.
-    ListReply rows(const QString &statement, std::optional<std::string_view> authorization, bool gzip = false);
+    // Authorization header; caller: the address it came from (sign-in
+    // failures are slowed down per caller).
+    ListReply rows(const QString &statement, std::optional<std::string_view> authorization, const QString &caller, bool gzip = false);
     // getdatasid.php: the inserts; the new row's id.
     qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
 

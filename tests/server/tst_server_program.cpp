@@ -31,7 +31,8 @@ void ServerProgramTest::helpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
-                               "--open-registration", "--threads", "--reply-cache-mb", "postgresql://", "sqlite:"})
+                               "--open-registration", "--allowed-host", "--threads", "--backup-to", "--reply-cache-mb",
+                               "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
 
@@ -44,6 +45,8 @@ void ServerProgramTest::badArgumentsAreRefused_data()
     QTest::newRow("unknown database kind") << QStringList{"--listen", "127.0.0.1:0", "--database", "mysql://x/y"} << "unknown database address";
     QTest::newRow("postgresql without database") << QStringList{"--listen", "127.0.0.1:0", "--database", "postgresql://u@localhost:5432/"} << "one database";
     QTest::newRow("no threads") << QStringList{"--listen", "127.0.0.1:0", "--threads", "0"} << "--threads";
+    QTest::newRow("host name with a blank") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew example"} << "--allowed-host";
+    QTest::newRow("host name with a path") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew.example/x"} << "--allowed-host";
     QTest::newRow("negative reply memory") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "-1"} << "--reply-cache-mb";
     QTest::newRow("reply memory not a number") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "lots"} << "--reply-cache-mb";
     QTest::newRow("stray argument") << QStringList{"--listen", "127.0.0.1:0", "extra"} << "unexpected argument";
