@@ -109,7 +109,18 @@ int HttpServer::listen(const std::string &host, int port)
 void HttpServer::start()
 {
     m->accept();
-    m->ioThread = std::thread([this] { m->io.run(); });
+    m->ioThread = std::thread([this] {
+        for (;;) {
+            try {
+                m->io.run();
+                return;
+            } catch (const std::exception &e) {
+                // One connection's failure (out of memory, say) must not end
+                // the server: it is logged and serving goes on.
+                logLine(QStringLiteral("HTTP engine: %1").arg(QString::fromLocal8Bit(e.what())));
+            }
+        }
+    });
 }
 
 void HttpServer::stop()
