@@ -6,12 +6,14 @@
 #include "http/log.h"
 #include "http/router.h"
 #include "http/routes.h"
+#include "storage/backup.h"
 #include "storage/database.h"
 #include "storage/migrations.h"
 #include "storage/storage_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <csignal>
@@ -113,8 +115,12 @@ int main(int argc, char **argv)
     const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
         QStringLiteral("A kept-alive connection without a new request for this long is closed. Default 30s."),
         QStringLiteral("DURATION"), QStringLiteral("30s"));
+    const QCommandLineOption backupTo(QStringLiteral("backup-to"),
+        QStringLiteral("Write a consistent copy of the SQLite database to FILE (a new file) and exit; other servers may "
+                       "go on serving the database meanwhile."),
+        QStringLiteral("FILE"));
     parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads,
-                       maxConnections, headerTimeout, bodyTimeout, idleTimeout});
+                       backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -155,6 +161,18 @@ int main(int argc, char **argv)
     // connections, the database files and the log.
     const long openFiles = engine::raiseOpenFileLimit();
     limits.maxConnections = int(std::min<long>(limits.maxConnections, std::max<long>(1, openFiles - threadCount - 64)));
+
+    if (parser.isSet(backupTo)) {
+        try {
+            Database source(DatabaseUrl::parse(parser.value(database)));
+            writeSqliteBackup(source, parser.value(backupTo));
+            source.closeThreadConnection();
+        } catch (const std::exception &e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+        std::printf("backup written to %s\n", QFile::encodeName(parser.value(backupTo)).constData());
+        return 0;
+    }
 
     std::unique_ptr<Database> db;
     try {

@@ -124,6 +124,15 @@ void Routes::install(http::Router &router)
         return reply::guarded(std::move(handler), [database] { database->renewConnections(); });
     };
 
+    // For load balancers and monitors: 200 while the database answers, 503
+    // when it does not. Nothing about the data is read or told.
+    router.get("/healthz", [database](const Request &, Response &res) {
+        if (database->answers())
+            reply::json(res, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+        else
+            reply::error(res, 503, QStringLiteral("the database does not answer"));
+    });
+
     // Sign-in and registration.
     router.post("/backend/api.php", guarded([s](const Request &req, Response &res) {
         const QString action = req.param("action");

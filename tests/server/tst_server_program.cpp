@@ -32,7 +32,7 @@ void ServerProgramTest::helpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
-                               "--open-registration", "--threads", "--max-connections",
+                               "--open-registration", "--threads", "--backup-to", "--max-connections",
                                "--header-timeout", "--body-timeout", "--idle-timeout", "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
