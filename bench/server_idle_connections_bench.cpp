@@ -92,7 +92,7 @@ Fixture &fixture()
             made.error = made.server->failure();
             return made;
         }
-        made.request = "GET /api/clients?dataid=cmdemo_ HTTP/1.1\r\nHost: bench\r\nAuthorization: Bearer "
+        made.request = "GET /api/clients?dataid=cmdemo_ HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
             + made.server->tokenFor(QStringLiteral("cmdemo_")).toStdString() + "\r\nConnection: close\r\n\r\n";
         return made;
     }();
@@ -112,9 +112,9 @@ bool holdWaitingConnections(Fixture &f, size_t count)
             return false;
         const size_t kind = f.slow.size() % 4;
         if (kind == 2)
-            sendAll(fd, "GET /api/clients?dataid=cmdemo_ HTTP/1.1\r\nHost: be");
+            sendAll(fd, "GET /api/clients?dataid=cmdemo_ HTTP/1.1\r\nHost: 127");
         else if (kind == 3)
-            sendAll(fd, "POST /backend/api.php?action=login HTTP/1.1\r\nHost: bench\r\nContent-Type: application/json\r\n"
+            sendAll(fd, "POST /backend/api.php?action=login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
                         "Content-Length: 100\r\n\r\n{\"emailid\":");
         f.slow.push_back(fd);
     }

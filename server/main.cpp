@@ -99,6 +99,10 @@ int main(int argc, char **argv)
     const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
         QStringLiteral("A sign-in session ends this long after the sign-in, however much it is used. Default 30d."),
         QStringLiteral("DURATION"), QStringLiteral("30d"));
+    const QCommandLineOption allowedHost(QStringLiteral("allowed-host"),
+        QStringLiteral("A name the server answers to in the Host header (repeatable). Default: the loopback names "
+                       "(localhost, 127.0.0.1, [::1]) on a loopback address, any name otherwise."),
+        QStringLiteral("NAME"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
@@ -119,8 +123,8 @@ int main(int argc, char **argv)
         QStringLiteral("Write a consistent copy of the SQLite database to FILE (a new file) and exit; other servers may "
                        "go on serving the database meanwhile."),
         QStringLiteral("FILE"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads,
-                       backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout});
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
+                       threads, backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -136,6 +140,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
         return fail(QStringLiteral("--demo-password must not be empty"));
+    for (const QString &name : parser.values(allowedHost))
+        if (!http::AllowedHosts::isValidName(name))
+            return fail(QStringLiteral("--allowed-host needs a host name or address, e.g. crewmark.example or 10.0.0.5"));
     SessionPolicy sessions;
     const auto idle = SessionPolicy::parseDuration(parser.value(sessionIdle));
     const auto lifetime = SessionPolicy::parseDuration(parser.value(sessionLifetime));
@@ -207,6 +214,7 @@ int main(int argc, char **argv)
     RegistrationPolicy policy{parser.value(passcode).trimmed(), parser.isSet(openRegistration)};
     auto routes = std::make_unique<Routes>(*db, policy, sessions);
     http::Router router;
+    router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
     auto server = std::make_unique<engine::HttpServer>(router, threadCount, limits);
     int port = 0;

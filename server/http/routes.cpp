@@ -59,6 +59,12 @@ std::optional<std::string_view> authorization(const Request &req)
     return req.header("Authorization");
 }
 
+// The address the request came from.
+QString caller(const Request &req)
+{
+    return QString::fromStdString(req.remoteAddress);
+}
+
 // Reads: the data id of the query "?dataid=".
 reply::Handler readsOwnData(SessionService *sessions, DataHandler handler)
 {
@@ -92,9 +98,11 @@ JsonInput body(const Request &req)
     return JsonInput::parse(req.body);
 }
 
-// The gateway's form field "coder".
+// The gateway's form field "coder", from a form body.
 QString coder(const Request &req)
 {
+    if (req.mediaType() != "application/x-www-form-urlencoded")
+        throw ApiError(415, QStringLiteral("the body must be a form with Content-Type application/x-www-form-urlencoded"));
     const auto field = formField(QByteArray::fromStdString(req.body), "coder");
     if (!field)
         throw ApiError(400, QStringLiteral("missing form field \"coder\""));
@@ -137,14 +145,14 @@ void Routes::install(http::Router &router)
     router.post("/backend/api.php", guarded([s](const Request &req, Response &res) {
         const QString action = req.param("action");
         if (action == QLatin1String("login"))
-            reply::json(res, s->auth.login(body(req)));
+            reply::json(res, s->auth.login(body(req), caller(req)));
         else if (action == QLatin1String("register"))
-            reply::json(res, s->auth.registerCompany(body(req), true, QString::fromStdString(req.remoteAddress)));
+            reply::json(res, s->auth.registerCompany(body(req), true));
         else
             throw ApiError(400, QStringLiteral("unknown action; expected login or register"));
     }));
     router.post("/api/auth/register", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remoteAddress)));
+        reply::json(res, s->auth.registerCompany(body(req), false));
     }));
     // Sign-out: the session of the request's token ends (an unknown or
     // already ended one is no error: it opens nothing either way).
@@ -189,7 +197,7 @@ void Routes::install(http::Router &router)
 
     // The SQL gateway.
     router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) {
-        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req)));
+        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req), caller(req)));
     }));
     router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
         reply::text(res, QString::number(s->gateway.insert(coder(req), authorization(req))));

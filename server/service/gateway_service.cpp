@@ -39,13 +39,13 @@ GatewayService::GatewayService(Database &database, AuthService &auth, SessionSer
 {
 }
 
-QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization)
+QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization, const QString &caller)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
-        const auto user = m_auth.signedInUser(statement.email, statement.password);
+        const auto user = m_auth.signedInUser(statement.email, statement.password, caller);
         return QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact);
     }
     m_sessions.authorize(authorization, statement.dataId);

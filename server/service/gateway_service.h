@@ -20,8 +20,9 @@ public:
     GatewayService(Database &database, AuthService &auth, SessionService &sessions);
 
     // getdata.php: the selects and the sign-in statement; JSON array text of
-    // row objects. authorization: the request's Authorization header.
-    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization);
+    // row objects. authorization: the request's Authorization header; caller:
+    // the address it came from (sign-in failures are slowed down per caller).
+    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization, const QString &caller);
     // getdatasid.php: the inserts; the new row's id.
     qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
 

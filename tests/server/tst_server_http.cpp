@@ -102,11 +102,11 @@ QByteArray gunzip(const QByteArray &packed)
 }
 
 // A request that any server answers 401 without touching a company.
-const QByteArray plainGet = "GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: test\r\n\r\n";
+const QByteArray plainGet = "GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 QByteArray loginPost(const QByteArray &framing, const QByteArray &body)
 {
-    return "POST /backend/api.php?action=login HTTP/1.1\r\nHost: test\r\nContent-Type: application/json\r\n" + framing
+    return "POST /backend/api.php?action=login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + framing
         + "\r\n" + body;
 }
 
@@ -183,16 +183,16 @@ void ServerHttpTest::framing_data()
         << loginPost("Content-Length: 2\r\nContent-Length: 4\r\n", "{}{}") << 400 << true;
     QTest::newRow("unknown transfer encoding") << loginPost("Transfer-Encoding: gzip\r\n", "") << 501 << true;
     QTest::newRow("gzip before chunked") << loginPost("Transfer-Encoding: gzip, chunked\r\n", "0\r\n\r\n") << 501 << true;
-    QTest::newRow("blank before the colon") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost : test\r\n\r\n") << 400 << true;
-    QTest::newRow("bare CR") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: test\rX-Other: 1\r\n\r\n") << 400 << true;
-    QTest::newRow("bare LF") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: test\nX-Other: 1\r\n\r\n") << 400 << true;
+    QTest::newRow("blank before the colon") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost : 127.0.0.1\r\n\r\n") << 400 << true;
+    QTest::newRow("bare CR") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\rX-Other: 1\r\n\r\n") << 400 << true;
+    QTest::newRow("bare LF") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\nX-Other: 1\r\n\r\n") << 400 << true;
     QTest::newRow("HTTP/1.1 without Host") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\n\r\n") << 400 << true;
-    QTest::newRow("two Hosts") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n") << 400 << true;
+    QTest::newRow("two Hosts") << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: localhost\r\n\r\n") << 400 << true;
     QTest::newRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << 400 << true;
     QTest::newRow("header fields too large")
-        << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: test\r\nX-Big: " + QByteArray(40000, 'a') + "\r\n\r\n")
+        << QByteArray("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + QByteArray(40000, 'a') + "\r\n\r\n")
         << 431 << true;
-    QTest::newRow("address too long") << QByteArray("GET /api/" + QByteArray(40000, 'a') + " HTTP/1.1\r\nHost: test\r\n\r\n") << 414 << true;
+    QTest::newRow("address too long") << QByteArray("GET /api/" + QByteArray(40000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 414 << true;
     QTest::newRow("Content-Length over 1 MiB") << loginPost("Content-Length: 1048577\r\n", "{") << 413 << true;
     QTest::newRow("chunked body over 1 MiB")
         << loginPost("Transfer-Encoding: chunked\r\n", chunked(QByteArray(1100 * 1024, ' '), 64 * 1024)) << 413 << true;
@@ -240,7 +240,7 @@ void ServerHttpTest::pipelinedRequestsAreAnsweredInOrder()
     QTcpSocket socket;
     QVERIFY(connectTo(socket, *m_server));
     socket.write(plainGet + loginPost("Content-Length: " + QByteArray::number(credentials.size()) + "\r\n", credentials)
-                 + "GET /no/such/address HTTP/1.1\r\nHost: test\r\n\r\n" + plainGet);
+                 + "GET /no/such/address HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + plainGet);
     const QList<RawReply> replies = readReplies(socket, 4);
     QCOMPARE(replies.size(), 4);
     QCOMPARE(replies[0].status, 401);
@@ -252,7 +252,7 @@ void ServerHttpTest::pipelinedRequestsAreAnsweredInOrder()
 
 void ServerHttpTest::apiRepliesIgnoreRange()
 {
-    const QByteArray get = "GET /api/labours?dataid=cmdemo_ HTTP/1.1\r\nHost: test\r\nAuthorization: Bearer "
+    const QByteArray get = "GET /api/labours?dataid=cmdemo_ HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
         + m_server->tokenFor(QStringLiteral("cmdemo_")).toUtf8() + "\r\n";
     const RawReply whole = exchange(*m_server, get + "\r\n");
     QCOMPARE(whole.status, 200);
@@ -287,7 +287,7 @@ void ServerHttpTest::gzip()
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, acceptEncoding);
     QFETCH(bool, compressed);
-    const QByteArray get = "GET " + path + " HTTP/1.1\r\nHost: test\r\nAuthorization: Bearer "
+    const QByteArray get = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
         + m_server->tokenFor(QStringLiteral("cmdemo_")).toUtf8() + "\r\n";
     const RawReply plain = exchange(*m_server, get + "\r\n");
     const RawReply reply = exchange(*m_server, get + (acceptEncoding.isNull() ? "" : "Accept-Encoding: " + acceptEncoding + "\r\n") + "\r\n");
@@ -306,7 +306,7 @@ void ServerHttpTest::gzip()
 
 void ServerHttpTest::pathsCannotForgeLogLines()
 {
-    QCOMPARE(exchange(*m_server, "GET /api/x%0a2020-01-01T00:00:00.000Z%20forged HTTP/1.1\r\nHost: test\r\n\r\n").status, 404);
+    QCOMPARE(exchange(*m_server, "GET /api/x%0a2020-01-01T00:00:00.000Z%20forged HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 404);
     const QString written = QStringLiteral("GET /api/x\\x{a}2020-01-01T00:00:00.000Z forged 404");
     QString log;
     const QDeadlineTimer deadline(15000);

@@ -32,7 +32,7 @@ void ServerProgramTest::helpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
-                               "--open-registration", "--threads", "--backup-to", "--max-connections",
+                               "--open-registration", "--allowed-host", "--threads", "--backup-to", "--max-connections",
                                "--header-timeout", "--body-timeout", "--idle-timeout", "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
@@ -46,6 +46,8 @@ void ServerProgramTest::badArgumentsAreRefused_data()
     QTest::newRow("unknown database kind") << QStringList{"--listen", "127.0.0.1:0", "--database", "mysql://x/y"} << "unknown database address";
     QTest::newRow("postgresql without database") << QStringList{"--listen", "127.0.0.1:0", "--database", "postgresql://u@localhost:5432/"} << "one database";
     QTest::newRow("no threads") << QStringList{"--listen", "127.0.0.1:0", "--threads", "0"} << "--threads";
+    QTest::newRow("host name with a blank") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew example"} << "--allowed-host";
+    QTest::newRow("host name with a path") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew.example/x"} << "--allowed-host";
     QTest::newRow("stray argument") << QStringList{"--listen", "127.0.0.1:0", "extra"} << "unexpected argument";
 }
 
