@@ -17,6 +17,9 @@
 #include "service/session_service.h"
 #include "storage/database.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <sodium.h>
 
 
@@ -107,9 +110,10 @@ QString requestFingerprint(const Request &req)
 // A save applied once: with an Idempotency-Key header, a repeat of the request
 // gets the first answer (marked "Idempotent-Replayed: true") and writes
 // nothing. Without the header the save simply runs.
-DataHandler once(IdempotentSaves *saves, DataHandler handler)
+DataHandler once(IdempotentSaves *saves, DataHandler handler, IdempotentSaves::Translation fromOtherForm = {})
 {
-    return [saves, handler = std::move(handler)](const Request &req, Response &res, const QString &dataId) {
+    return [saves, handler = std::move(handler), fromOtherForm = std::move(fromOtherForm)](const Request &req, Response &res,
+                                                                                         const QString &dataId) {
         const auto key = req.header("Idempotency-Key");
         if (!key) {
             handler(req, res, dataId);
@@ -121,13 +125,30 @@ DataHandler once(IdempotentSaves *saves, DataHandler handler)
             Response out;
             handler(req, out, dataId);
             return IdempotentSaves::Answer{out.status, out.contentType, out.body, false};
-        });
+        }, fromOtherForm);
         res.status = answer.status;
         res.contentType = answer.contentType;
         res.body = answer.body;
         res.gzipBody.clear();
         if (answer.repeated)
             res.headers.emplace_back("Idempotent-Replayed", "true");
+    };
+}
+
+// The gateway insert that the client sends when its REST save of the same
+// record got no answer at all, under the same key: when that REST save was
+// applied after all, the insert answers the id it gave, and inserts nothing.
+IdempotentSaves::Translation insertAfterRestSave(const GatewayStatement &statement)
+{
+    const QString rest = statement.kind == GatewayStatement::Kind::InsertClient ? QStringLiteral("POST /api/clients ")
+                                                                                  : QStringLiteral("POST /api/labours ");
+    return [rest](const QString &keptRequest, const IdempotentSaves::Answer &kept) -> std::optional<IdempotentSaves::Answer> {
+        if (!keptRequest.startsWith(rest))
+            return std::nullopt;
+        const qint64 id = QJsonDocument::fromJson(kept.body).object().value(QStringLiteral("id")).toInteger();
+        if (id <= 0)
+            return std::nullopt;
+        return IdempotentSaves::Answer{200, "text/plain; charset=utf-8", QByteArray::number(id), true};
     };
 }
 
@@ -249,6 +270,6 @@ void Routes::install(http::Router &router)
         const GatewayStatement statement = s->gateway.authorizedInsert(coder(req), authorization(req));
         once(&s->saves, [s, &statement](const Request &, Response &out, const QString &) {
             reply::text(out, QString::number(s->gateway.insert(statement)));
-        })(req, res, statement.dataId);
+        }, insertAfterRestSave(statement))(req, res, statement.dataId);
     }));
 }

@@ -48,7 +48,7 @@ void IdempotentSaves::removeExpiredNowAndThen(qint64 at)
 }
 
 IdempotentSaves::Answer IdempotentSaves::run(const QString &dataId, const QString &key, const QString &request,
-                                             const std::function<Answer()> &save)
+                                             const std::function<Answer()> &save, const Translation &fromOtherForm)
 {
     QSqlDatabase db = m_database.connection();
     const auto company = CompanyRepository(db).findByDataId(dataId);
@@ -87,10 +87,18 @@ IdempotentSaves::Answer IdempotentSaves::run(const QString &dataId, const QStrin
             keys.release(company->id, key);
             continue;
         }
-        if (kept->request != request)
+        if (kept->request != request && !(kept->done && fromOtherForm))
             throw ApiError(422, QStringLiteral("this Idempotency-Key was already used for a different request"));
-        if (kept->done)
-            return Answer{kept->status, kept->contentType, kept->answer, true};
+        if (kept->done) {
+            const Answer first{kept->status, kept->contentType, kept->answer, true};
+            if (kept->request == request)
+                return first;
+            if (auto translated = fromOtherForm(kept->request, first)) {
+                translated->repeated = true;
+                return *translated;
+            }
+            throw ApiError(422, QStringLiteral("this Idempotency-Key was already used for a different request"));
+        }
         if (std::chrono::steady_clock::now() >= giveUpAt)
             throw ApiError(409, QStringLiteral("the first request with this Idempotency-Key has not finished; try again in a moment"));
         QThread::msleep(pollEvery.count());

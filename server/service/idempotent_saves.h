@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class Database;
@@ -33,10 +34,16 @@ public:
     // 1 to 255 visible ASCII characters.
     static bool isValidKey(std::string_view key);
 
+    // The answer that a request gets when its key holds the answer of another
+    // request of the same save in another form; nothing when the other request
+    // is not that (ApiError 422 then).
+    using Translation = std::function<std::optional<Answer>(const QString &keptRequest, const Answer &kept)>;
+
     // Runs save unless the company's key already has an answer. request names
     // what was sent (method, address and a hash of the body), so that a key
     // reused for something else is told apart.
-    Answer run(const QString &dataId, const QString &key, const QString &request, const std::function<Answer()> &save);
+    Answer run(const QString &dataId, const QString &key, const QString &request, const std::function<Answer()> &save,
+               const Translation &fromOtherForm = {});
 
 private:
     void removeExpiredNowAndThen(qint64 now);

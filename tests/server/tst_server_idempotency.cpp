@@ -39,6 +39,7 @@ private slots:
     void initTestCase();
     void cutConnectionThenRepeat_data();
     void cutConnectionThenRepeat();
+    void gatewayInsertAfterALostRestSave();
     void repeatsWhileTheFirstRuns();
     void keyRules();
     void keysBelongToOneCompany();
@@ -175,6 +176,34 @@ void ServerIdempotencyTest::cutConnectionThenRepeat()
         QCOMPARE(rawHttp(m_server->port(), save(path, body, newKey())).status, 200);
         QCOMPARE(count(list), before + 2);
     }
+}
+
+void ServerIdempotencyTest::gatewayInsertAfterALostRestSave()
+{
+    // The client's path when a REST save gets no answer at all: the gateway
+    // insert of the same record, under the same key.
+    const QString clients = QStringLiteral("api/clients");
+    const qsizetype before = count(clients);
+    const QString key = newKey();
+    QVERIFY(sendAndHangUp(m_server->port(), save(clients, json({{"company_name", "Cut Line Contracting"}}), key)));
+    QVERIFY(QTest::qWaitFor([&] { return count(clients) == before + 1; }, 20000));
+    const HttpReply insert = rawHttp(m_server->port(), save(QStringLiteral("backend/getdatasid.php"),
+                                                            "coder=" + QUrl::toPercentEncoding(clientInsert), key));
+    QCOMPARE(insert.status, 200);
+    qint64 newest = 0;
+    for (const QJsonValue &row : m_server->get(clients + QStringLiteral("?dataid=") + demo).array())
+        newest = std::max(newest, row.toObject().value("id").toInteger());
+    QCOMPARE(insert.body.trimmed().toLongLong(), newest);
+    QCOMPARE(count(clients), before + 1);
+    // A worker insert under a client save's key is another save: refused, nothing written.
+    const qsizetype workers = count(QStringLiteral("api/labours"));
+    const QString workerInsert = QStringLiteral(
+        "INSERT INTO `cmdemo_labours` (badge_no, first_name, last_name, nationality, trade_name, skill_level, mobile, passport_no, "
+        "passport_expiry, national_id, id_expiry, visa_status, visa_expiry, hourly_cost_rate, hourly_billing_rate, camp_location, "
+        "status, notes) VALUES ('', 'Key', 'Reuse', '', '', '', '', '', '', '', '', '', '', 0, 0, '', 'Available', '')");
+    QCOMPARE(rawHttp(m_server->port(), save(QStringLiteral("backend/getdatasid.php"), "coder=" + QUrl::toPercentEncoding(workerInsert), key))
+                 .status, 422);
+    QCOMPARE(count(QStringLiteral("api/labours")), workers);
 }
 
 void ServerIdempotencyTest::repeatsWhileTheFirstRuns()
