@@ -1,5 +1,7 @@
 #include "http/request.h"
 
+#include "http/gzip_coding.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -48,27 +50,7 @@ QString Request::param(const QByteArray &name) const
 bool Request::acceptsGzip() const
 {
     const auto value = header("Accept-Encoding");
-    if (!value)
-        return false;
-    std::optional<bool> gzip, any;
-    for (const QByteArray &item : QByteArray(value->data(), qsizetype(value->size())).split(',')) {
-        const QList<QByteArray> parts = item.split(';');
-        const QByteArray coding = parts.first().trimmed().toLower();
-        bool accepted = true;
-        for (qsizetype i = 1; i < parts.size(); ++i) {
-            const QByteArray parameter = parts.at(i).trimmed().toLower();
-            if (parameter.startsWith("q=")) {
-                bool ok = false;
-                const double quality = parameter.mid(2).trimmed().toDouble(&ok);
-                accepted = ok && quality > 0;
-            }
-        }
-        if (coding == "gzip" || coding == "x-gzip")
-            gzip = accepted;
-        else if (coding == "*")
-            any = accepted;
-    }
-    return gzip.value_or(any.value_or(false));
+    return value && gzip::accepted(*value);
 }
 
 std::optional<QString> Request::fieldWithNul() const

@@ -30,8 +30,7 @@ struct Request {
     // The media type of the body, lower case, without parameters
     // ("application/json"); empty without a Content-Type header.
     std::string mediaType() const;
-    // Whether the client takes a gzip-encoded reply (Accept-Encoding names
-    // gzip, or *, with a quality above zero).
+    // Whether the client takes a gzip-encoded reply (see http::gzip::accepted).
     bool acceptsGzip() const;
     // The first query parameter or header whose value holds U+0000 (which no
     // text column can store), as "query parameter \"dataid\"" or "header

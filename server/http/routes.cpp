@@ -9,6 +9,7 @@
 #include "service/dashboard_service.h"
 #include "service/deployment_service.h"
 #include "service/gateway_service.h"
+#include "service/idempotent_saves.h"
 #include "service/json_input.h"
 #include "service/kept_replies.h"
 #include "service/operations_service.h"
@@ -16,6 +17,11 @@
 #include "service/record_service.h"
 #include "service/session_service.h"
 #include "storage/database.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sodium.h>
 
 
 using http::Request;
@@ -35,6 +41,7 @@ struct Routes::Services {
         , accounting(db, kept)
         , crm(db, kept)
         , gateway(db, auth, sessions, kept)
+        , saves(db)
     {
     }
     KeptReplies kept;
@@ -49,6 +56,7 @@ struct Routes::Services {
     AccountingService accounting;
     CrmService crm;
     GatewayService gateway;
+    IdempotentSaves saves;
 };
 
 namespace {
@@ -88,6 +96,62 @@ reply::Handler writesOwnData(SessionService *sessions, DataHandler handler)
         sessions->authorize(authorization(req), dataId,
                             value ? QStringLiteral("missing data id") : QStringLiteral("missing x-dataid header"));
         handler(req, res, dataId);
+    };
+}
+
+// What a save request asks for, to tell a repeat from another request under
+// the same Idempotency-Key: method, address and a hash of the body.
+QString requestFingerprint(const Request &req)
+{
+    unsigned char digest[32];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(req.body.data()), req.body.size(),
+                       nullptr, 0);
+    return QString::fromStdString(req.method + ' ' + req.target + ' ')
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+}
+
+// A save applied once: with an Idempotency-Key header, a repeat of the request
+// gets the first answer (marked "Idempotent-Replayed: true") and writes
+// nothing. Without the header the save simply runs.
+DataHandler once(IdempotentSaves *saves, DataHandler handler, IdempotentSaves::Translation fromOtherForm = {})
+{
+    return [saves, handler = std::move(handler), fromOtherForm = std::move(fromOtherForm)](const Request &req, Response &res,
+                                                                                         const QString &dataId) {
+        const auto key = req.header("Idempotency-Key");
+        if (!key) {
+            handler(req, res, dataId);
+            return;
+        }
+        if (!IdempotentSaves::isValidKey(*key))
+            throw ApiError(400, QStringLiteral("header \"Idempotency-Key\" must be 1 to 255 visible ASCII characters"));
+        const auto answer = saves->run(dataId, QString::fromLatin1(key->data(), qsizetype(key->size())), requestFingerprint(req), [&] {
+            Response out;
+            handler(req, out, dataId);
+            return IdempotentSaves::Answer{out.status, out.contentType, out.body, false};
+        }, fromOtherForm);
+        res.status = answer.status;
+        res.contentType = answer.contentType;
+        res.body = answer.body;
+        res.gzipBody.clear();
+        if (answer.repeated)
+            res.headers.emplace_back("Idempotent-Replayed", "true");
+    };
+}
+
+// The gateway insert that the client sends when its REST save of the same
+// record got no answer at all, under the same key: when that REST save was
+// applied after all, the insert answers the id it gave, and inserts nothing.
+IdempotentSaves::Translation insertAfterRestSave(const GatewayStatement &statement)
+{
+    const QString rest = statement.kind == GatewayStatement::Kind::InsertClient ? QStringLiteral("POST /api/clients ")
+                                                                                  : QStringLiteral("POST /api/labours ");
+    return [rest](const QString &keptRequest, const IdempotentSaves::Answer &kept) -> std::optional<IdempotentSaves::Answer> {
+        if (!keptRequest.startsWith(rest))
+            return std::nullopt;
+        const qint64 id = QJsonDocument::fromJson(kept.body).object().value(QStringLiteral("id")).toInteger();
+        if (id <= 0)
+            return std::nullopt;
+        return IdempotentSaves::Answer{200, "text/plain; charset=utf-8", QByteArray::number(id), true};
     };
 }
 
@@ -168,7 +232,10 @@ void Routes::install(http::Router &router)
     // one of its users opens it.
     SessionService *sessions = &s->sessions;
     const auto reads = [guarded, sessions](DataHandler handler) { return guarded(readsOwnData(sessions, std::move(handler))); };
-    const auto writes = [guarded, sessions](DataHandler handler) { return guarded(writesOwnData(sessions, std::move(handler))); };
+    IdempotentSaves *saves = &s->saves;
+    const auto writes = [guarded, sessions, saves](DataHandler handler) {
+        return guarded(writesOwnData(sessions, once(saves, std::move(handler))));
+    };
 
     // Registers and operations lists.
     router.get("/api/clients", reads([s](const Request &req, Response &res, const QString &id) {
@@ -221,6 +288,9 @@ void Routes::install(http::Router &router)
         reply::list(res, s->gateway.rows(coder(req), authorization(req), caller(req), req.acceptsGzip()));
     }));
     router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
-        reply::text(res, QString::number(s->gateway.insert(coder(req), authorization(req))));
+        const GatewayStatement statement = s->gateway.authorizedInsert(coder(req), authorization(req));
+        once(&s->saves, [s, &statement](const Request &, Response &out, const QString &) {
+            reply::text(out, QString::number(s->gateway.insert(statement)));
+        }, insertAfterRestSave(statement))(req, res, statement.dataId);
     }));
 }

@@ -76,12 +76,17 @@ ListReply GatewayService::rows(const QString &text, std::optional<std::string_vi
     }
 }
 
-qint64 GatewayService::insert(const QString &text, std::optional<std::string_view> authorization)
+GatewayStatement GatewayService::authorizedInsert(const QString &text, std::optional<std::string_view> authorization)
 {
-    const GatewayStatement statement = parse(text);
+    GatewayStatement statement = parse(text);
     if (!statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: getdatasid.php runs inserts only"));
     m_sessions.authorize(authorization, statement.dataId);
+    return statement;
+}
+
+qint64 GatewayService::insert(const GatewayStatement &statement)
+{
     QSqlDatabase db = m_database.connection();
     const qint64 companyId = companyOf(db, statement).id;
     const RecordSchema &schema = statement.kind == GatewayStatement::Kind::InsertClient ? clientSchema() : labourSchema();

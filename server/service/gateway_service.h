@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/gateway_statement.h"
 #include "service/list_reply.h"
 
 #include <QJsonArray>
@@ -28,8 +29,11 @@ public:
     // Authorization header; caller: the address it came from (sign-in
     // failures are slowed down per caller).
     ListReply rows(const QString &statement, std::optional<std::string_view> authorization, const QString &caller, bool gzip = false);
-    // getdatasid.php: the inserts; the new row's id.
-    qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
+    // getdatasid.php, in two steps: the insert statement, once matched and its
+    // company found to be the session's (the data id says whose save it is),
+    // then the insert itself; the new row's id.
+    GatewayStatement authorizedInsert(const QString &statement, std::optional<std::string_view> authorization);
+    qint64 insert(const GatewayStatement &statement);
 
 private:
     Database &m_database;
