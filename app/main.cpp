@@ -6,6 +6,7 @@
 
 #include "session/preferences_store.h"
 #include "session/global.h"
+#include "root/screen_tour.h"
 #include "root/varnel_labour_app.h"
 
 #include <QApplication>
@@ -73,10 +74,15 @@ extern "C" Q_DECL_EXPORT int crewmark_module_main(const CrewmarkModuleHost *host
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     global::resetSessionToInitial();
 
+    QStringList arguments;
+    for (int i = 0; host->arguments && i < host->argumentCount; ++i)
+        arguments.append(QString::fromUtf8(host->arguments[i] ? host->arguments[i] : ""));
+    const bool tour = ScreenTour::requested(arguments);
+
     QPointer<QWidget> window = static_cast<QWidget *>(host->window);
     auto ready = host->ready;
     void *context = host->context;
-    QCoro::connect(loadSettings(), window.data(), [window, ready, context] {
+    QCoro::connect(loadSettings(), window.data(), [window, ready, context, tour] {
         if (!window) {
             ready(context, 0);
             return;
@@ -86,8 +92,12 @@ extern "C" Q_DECL_EXPORT int crewmark_module_main(const CrewmarkModuleHost *host
             layout = new QVBoxLayout(window);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        layout->addWidget(new VarnelLabourApp(window));
+        auto *root = new VarnelLabourApp(window);
+        layout->addWidget(root);
         ready(context, 1);
+        // Only on request (scripts/screenshots): see root/screen_tour.h.
+        if (tour)
+            new ScreenTour(root);
     });
     return 0;
 }

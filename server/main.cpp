@@ -1,24 +1,25 @@
 // crewmark-server: the agency back end.
 
 #include "demo/demo_data.h"
-#include "http/http_reply.h"
+#include "engine/http_server.h"
+#include "engine/open_file_limit.h"
 #include "http/log.h"
+#include "http/router.h"
 #include "http/routes.h"
+#include "storage/backup.h"
 #include "storage/database.h"
 #include "storage/migrations.h"
 #include "storage/storage_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QThread>
+#include <QFile>
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -41,43 +42,6 @@ bool parseListen(const QString &text, ListenAddress &out)
         return false;
     out = {host, port};
     return true;
-}
-
-// Hands every request to the router, whatever its address.
-void serveThrough(httplib::Server &server, const http::Router &router)
-{
-    const auto answer = [&router](const httplib::Request &in, std::string body, httplib::Response &out) {
-        http::Request req;
-        req.method = in.method;
-        req.target = in.target;
-        req.path = in.path;
-        const auto question = in.target.find('?');
-        if (question != std::string::npos)
-            req.query = in.target.substr(question + 1);
-        for (const auto &[name, value] : in.headers)
-            req.headers.emplace_back(name, value);
-        req.body = std::move(body);
-        req.remoteAddress = in.remote_addr;
-        http::Response res;
-        router.dispatch(req, res);
-        out.status = res.status;
-        for (const auto &[name, value] : res.headers)
-            out.set_header(name.toStdString(), value.toStdString());
-        out.set_content(res.body.constData(), size_t(res.body.size()), res.contentType.toStdString());
-    };
-    server.Get(".*", [answer](const httplib::Request &req, httplib::Response &res) { answer(req, {}, res); });
-    server.Post(".*", [answer](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
-        std::string body;
-        const bool complete = reader([&body](const char *data, size_t length) {
-            body.append(data, length);
-            return true;
-        });
-        if (!complete) {
-            res.status = 413;
-            return;
-        }
-        answer(req, std::move(body), res);
-    });
 }
 
 int fail(const QString &message)
@@ -135,10 +99,32 @@ int main(int argc, char **argv)
     const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
         QStringLiteral("A sign-in session ends this long after the sign-in, however much it is used. Default 30d."),
         QStringLiteral("DURATION"), QStringLiteral("30d"));
+    const QCommandLineOption allowedHost(QStringLiteral("allowed-host"),
+        QStringLiteral("A name the server answers to in the Host header (repeatable). Default: the loopback names "
+                       "(localhost, 127.0.0.1, [::1]) on a loopback address, any name otherwise."),
+        QStringLiteral("NAME"));
     const QCommandLineOption threads(QStringLiteral("threads"),
         QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
         QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, threads});
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+        QStringLiteral("Open connections served at once; one more is answered 503. Default 10000 "
+                       "(fewer when the open-file limit is lower)."),
+        QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption headerTimeout(QStringLiteral("header-timeout"),
+        QStringLiteral("A request whose header has not fully arrived this long after its first byte is dropped. Default 10s."),
+        QStringLiteral("DURATION"), QStringLiteral("10s"));
+    const QCommandLineOption bodyTimeout(QStringLiteral("body-timeout"),
+        QStringLiteral("A request whose body has not fully arrived this long after its header is dropped. Default 30s."),
+        QStringLiteral("DURATION"), QStringLiteral("30s"));
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout"),
+        QStringLiteral("A kept-alive connection without a new request for this long is closed. Default 30s."),
+        QStringLiteral("DURATION"), QStringLiteral("30s"));
+    const QCommandLineOption backupTo(QStringLiteral("backup-to"),
+        QStringLiteral("Write a consistent copy of the SQLite database to FILE (a new file) and exit; other servers may "
+                       "go on serving the database meanwhile."),
+        QStringLiteral("FILE"));
+    parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
+                       threads, backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -154,6 +140,9 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--registration-passcode must not be empty"));
     if (parser.isSet(demo) && parser.value(demoPassword).isEmpty())
         return fail(QStringLiteral("--demo-password must not be empty"));
+    for (const QString &name : parser.values(allowedHost))
+        if (!http::AllowedHosts::isValidName(name))
+            return fail(QStringLiteral("--allowed-host needs a host name or address, e.g. crewmark.example or 10.0.0.5"));
     SessionPolicy sessions;
     const auto idle = SessionPolicy::parseDuration(parser.value(sessionIdle));
     const auto lifetime = SessionPolicy::parseDuration(parser.value(sessionLifetime));
@@ -163,6 +152,34 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("--session-lifetime needs a duration such as 12h or 30d"));
     sessions.idle = *idle;
     sessions.lifetime = *lifetime;
+    engine::EngineLimits limits;
+    bool connectionsOk = false;
+    limits.maxConnections = parser.value(maxConnections).toInt(&connectionsOk);
+    if (!connectionsOk || limits.maxConnections < 1)
+        return fail(QStringLiteral("--max-connections needs a positive number"));
+    for (const auto &[option, target] : {std::pair{&headerTimeout, &limits.headerTimeout}, std::pair{&bodyTimeout, &limits.bodyTimeout},
+                                         std::pair{&idleTimeout, &limits.idleTimeout}}) {
+        const auto duration = SessionPolicy::parseDuration(parser.value(*option));
+        if (!duration)
+            return fail(QStringLiteral("--%1 needs a duration such as 10s or 2m").arg(option->names().first()));
+        *target = *duration;
+    }
+    // Every connection holds a descriptor; the rest are kept for the database
+    // connections, the database files and the log.
+    const long openFiles = engine::raiseOpenFileLimit();
+    limits.maxConnections = int(std::min<long>(limits.maxConnections, std::max<long>(1, openFiles - threadCount - 64)));
+
+    if (parser.isSet(backupTo)) {
+        try {
+            Database source(DatabaseUrl::parse(parser.value(database)));
+            writeSqliteBackup(source, parser.value(backupTo));
+            source.closeThreadConnection();
+        } catch (const std::exception &e) {
+            return fail(QString::fromUtf8(e.what()));
+        }
+        std::printf("backup written to %s\n", QFile::encodeName(parser.value(backupTo)).constData());
+        return 0;
+    }
 
     std::unique_ptr<Database> db;
     try {
@@ -196,59 +213,26 @@ int main(int argc, char **argv)
 
     RegistrationPolicy policy{parser.value(passcode).trimmed(), parser.isSet(openRegistration)};
     auto routes = std::make_unique<Routes>(*db, policy, sessions);
-    httplib::Server server;
-    server.new_task_queue = [threadCount] { return new httplib::ThreadPool(size_t(threadCount)); };
-    server.set_payload_max_length(1024 * 1024);
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
-    // An idle kept-alive connection holds a worker thread: keep that short.
-    server.set_keep_alive_timeout(2);
-    server.set_keep_alive_max_count(100);
-    server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-        // Method, path and status only: no query string, header or body.
-        logLine(QStringLiteral("%1 %2 %3").arg(QString::fromStdString(req.method), QString::fromStdString(req.path)).arg(res.status));
-    });
     http::Router router;
+    router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
-    serveThrough(server, router);
-    // Whatever no route answered: oversized bodies, …
-    server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (!res.body.empty())
-            return;
-        http::Response out;
-        switch (res.status) {
-        case 413: reply::error(out, 413, QStringLiteral("request body too large")); break;
-        case 414: reply::error(out, 414, QStringLiteral("request address too long")); break;
-        default: reply::error(out, res.status, QStringLiteral("bad request")); break;
-        }
-        res.set_content(out.body.toStdString(), out.contentType.toStdString());
-    });
-
-    const std::string host = address.host.toStdString();
-    int port = address.port;
-    if (port == 0) {
-        port = server.bind_to_any_port(host);
-        if (port <= 0)
-            return fail(QStringLiteral("cannot listen on %1").arg(address.host));
-    } else if (!server.bind_to_port(host, port)) {
-        return fail(QStringLiteral("cannot listen on %1:%2").arg(address.host).arg(port));
+    auto server = std::make_unique<engine::HttpServer>(router, threadCount, limits);
+    int port = 0;
+    try {
+        port = server->listen(address.host.toStdString(), address.port);
+    } catch (const std::exception &e) {
+        return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(address.host).arg(address.port).arg(QString::fromLocal8Bit(e.what())));
     }
+    server->start();
     const QString shownHost = address.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(address.host) : address.host;
     std::printf("listening on http://%s:%d/\n", shownHost.toLocal8Bit().constData(), port);
     std::fflush(stdout);
 
-    std::atomic<bool> stopping{false};
-    std::thread serving([&] {
-        server.listen_after_bind();
-        if (!stopping)
-            kill(getpid(), SIGTERM);
-    });
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    stopping = true;
     logLine(QStringLiteral("stopping on signal %1").arg(signal));
-    server.stop();
-    serving.join();
+    server->stop();
+    server.reset();
     routes.reset();
     db->closeThreadConnection();
     db.reset();

@@ -15,6 +15,7 @@
 #include "models/record_fields.h"
 #include "net/gateway_statements.h"
 #include "net/http_client.h"
+#include "net/idempotency_key.h"
 #include "net/record_list.h"
 #include "net/reply_decoding.h"
 
@@ -183,17 +184,27 @@ QCoro::Task<ApiResult<QList<Record>>> collectionWithGatewayFallback(QString reso
     co_return result;
 }
 
+// A save's POST of JSON with "x-dataid" and the action's Idempotency-Key.
+net::HttpRequest savePost(const QString &path, const QByteArray &json, const QByteArray &idempotencyKey)
+{
+    net::HttpRequest request = jsonPost(path, json, 0);
+    request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
+    request.headers.append(qMakePair(QByteArray(net::kIdempotencyKeyHeader), idempotencyKey));
+    return request;
+}
+
 // POST of a record's JSON; a reply says saved (200) or why not. Without any
-// reply, the gateway insert, saved when the new id is > 0.
+// reply, the gateway insert, saved when the new id is > 0. Both carry the
+// same Idempotency-Key: a REST save that was applied although its answer was
+// lost is not inserted a second time.
 QCoro::Task<ApiFailure> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
 {
-    net::HttpRequest request = jsonPost(QStringLiteral("api/") + resource, json, 0);
-    request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
-    const net::HttpReply reply = co_await net::send(request);
+    const QByteArray key = net::newIdempotencyKey();
+    const net::HttpReply reply = co_await net::send(savePost(QStringLiteral("api/") + resource, json, key));
     const ApiFailure failure = ApiFailure::fromReply(reply);
     if (reply.replied || !insert)
         co_return failure;
-    const QString id = co_await datas::datasid(*insert);
+    const QString id = co_await datas::datasid(*insert, key);
     if (global::intParse(id) > 0)
         co_return ApiFailure{};
     co_return failure;
@@ -475,9 +486,7 @@ QCoro::Task<RestResult> ApiService::getJson(QString resourcePath)
 
 QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonObject body)
 {
-    net::HttpRequest request = jsonPost(resourcePath, body.toJson(), 0);
-    request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
-    const net::HttpReply reply = co_await net::send(request);
+    const net::HttpReply reply = co_await net::send(savePost(resourcePath, body.toJson(), net::newIdempotencyKey()));
     RestResult result;
     result.replied = reply.replied;
     result.status = reply.status;

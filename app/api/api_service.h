@@ -79,7 +79,8 @@ public:
     // "x-dataid", no time-out. Any reply: saved exactly for status 200 (no
     // failure), otherwise the status and the server's reason. No reply at all:
     // the gateway insert (the record's id is not sent); saved when its reply
-    // read as an integer is > 0, otherwise the REST call's failure.
+    // read as an integer is > 0, otherwise the REST call's failure. Each call
+    // is one action of the user: its requests carry one new Idempotency-Key.
     static QCoro::Task<ApiFailure> saveClient(Client client);
     static QCoro::Task<ApiFailure> saveLabour(Labour labour);
 
@@ -94,9 +95,9 @@ public:
     // own; a 200 body is decoded by its charset and parsed (off the UI thread).
     // Example: getJson("api/payroll").
     static QCoro::Task<RestResult> getJson(QString resourcePath);
-    // POST serverUrl + resourcePath with "Content-Type: application/json" and
-    // "x-dataid: " + dataId, body the object as UTF-8 JSON with its keys in
-    // order; the reply body is
-    // not read. Example: postJson("api/deployments", body).
+    // POST serverUrl + resourcePath with "Content-Type: application/json",
+    // "x-dataid: " + dataId and a new Idempotency-Key (each call is one action
+    // of the user), body the object as UTF-8 JSON with its keys in order; the
+    // reply body is not read. Example: postJson("api/deployments", body).
     static QCoro::Task<RestResult> postJson(QString resourcePath, OrderedJsonObject body);
 };

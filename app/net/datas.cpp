@@ -8,6 +8,7 @@
 
 #include "session/global.h"
 #include "net/http_client.h"
+#include "net/idempotency_key.h"
 #include "net/record_list.h"
 #include "net/reply_decoding.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kAttemptDeadlineMs = 8000;
 
-net::HttpRequest gatewayPost(const QString &url, const QString &trimmedSql)
+net::HttpRequest gatewayPost(const QString &url, const QString &trimmedSql, const QByteArray &idempotencyKey)
 {
     net::HttpRequest request;
     request.method = net::HttpRequest::Method::Post;
@@ -27,28 +28,30 @@ net::HttpRequest gatewayPost(const QString &url, const QString &trimmedSql)
         {"Access-Control-Allow-Origin", "*"},
         {"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
     };
+    if (!idempotencyKey.isEmpty())
+        request.headers.append({net::kIdempotencyKeyHeader, idempotencyKey});
     request.body = "coder=" + QUrl::toPercentEncoding(trimmedSql);
     request.deadlineMs = kAttemptDeadlineMs;
     return request;
 }
 
 // The attempt sequence shared by both endpoints; nothing when every attempt
-// ended without a reply.
-QCoro::Task<std::optional<net::HttpReply>> post(QString endpoint, QString sql)
+// ended without a reply. idempotencyKey (inserts): sent with every attempt.
+QCoro::Task<std::optional<net::HttpReply>> post(QString endpoint, QString sql, QByteArray idempotencyKey = {})
 {
     const QString trimmed = sql.trimmed();
     const QString first = global::serverUrl + global::gatewayPrefix + endpoint;
     const QString fallback = global::serverUrl + QStringLiteral("backend/") + endpoint;
 
-    net::HttpReply reply = co_await net::send(gatewayPost(first, trimmed));
+    net::HttpReply reply = co_await net::send(gatewayPost(first, trimmed, idempotencyKey));
     if (reply.replied) {
         if (reply.status == 200)
             co_return reply;
-        reply = co_await net::send(gatewayPost(fallback, trimmed));
+        reply = co_await net::send(gatewayPost(fallback, trimmed, idempotencyKey));
         if (reply.replied)
             co_return reply;   // final whatever its status
     }
-    reply = co_await net::send(gatewayPost(fallback, trimmed));
+    reply = co_await net::send(gatewayPost(fallback, trimmed, idempotencyKey));
     if (reply.replied)
         co_return reply;
     co_return std::nullopt;
@@ -78,9 +81,11 @@ QCoro::Task<QList<Row>> fetchRows(QString sql)
     co_return rows.value_or(QList<Row>{});
 }
 
-QCoro::Task<QString> datasid(QString sql)
+QCoro::Task<QString> datasid(QString sql, QByteArray idempotencyKey)
 {
-    const std::optional<net::HttpReply> reply = co_await post(QStringLiteral("getdatasid.php"), sql);
+    if (idempotencyKey.isEmpty())
+        idempotencyKey = net::newIdempotencyKey();
+    const std::optional<net::HttpReply> reply = co_await post(QStringLiteral("getdatasid.php"), sql, idempotencyKey);
     if (!reply)
         co_return QStringLiteral("0");
     const net::DecodedText text = net::decodeBody(reply->body, reply->contentType);

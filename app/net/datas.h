@@ -47,7 +47,8 @@ QCoro::Task<std::optional<QList<Row>>> tryFetchRows(QString sql);
 
 // Posts the trimmed SQL to "getdatasid.php"; the decoded reply body trimmed
 // (the new record's id), or "0" when every attempt failed or the body cannot
-// be decoded.
-QCoro::Task<QString> datasid(QString sql);
+// be decoded. Every attempt carries the save's Idempotency-Key (a new one
+// when none is given), so that the server inserts the row once.
+QCoro::Task<QString> datasid(QString sql, QByteArray idempotencyKey = {});
 
 } // namespace datas

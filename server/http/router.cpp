@@ -28,8 +28,21 @@ bool Router::has(const std::string &method, const std::string &path) const
     return m_routes.count(key(method, path)) > 0;
 }
 
+void Router::setAllowedHosts(AllowedHosts hosts)
+{
+    m_hosts = std::move(hosts);
+}
+
 void Router::dispatch(const Request &request, Response &response) const
 {
+    if (request.hasHeader("Origin")) {
+        reply::error(response, 403, QStringLiteral("requests from web pages are not accepted"));
+        return;
+    }
+    if (!m_hosts.allows(request.header("Host"))) {
+        reply::error(response, 403, QStringLiteral("this server does not answer to the host name of the request"));
+        return;
+    }
     const auto route = m_routes.find(key(request.method, request.path));
     if (route == m_routes.end()) {
         reply::error(response, 404, QStringLiteral("unknown endpoint %1 %2")

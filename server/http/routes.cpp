@@ -9,12 +9,18 @@
 #include "service/dashboard_service.h"
 #include "service/deployment_service.h"
 #include "service/gateway_service.h"
+#include "service/idempotent_saves.h"
 #include "service/json_input.h"
 #include "service/operations_service.h"
 #include "service/payroll_service.h"
 #include "service/record_service.h"
 #include "service/session_service.h"
 #include "storage/database.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sodium.h>
 
 
 using http::Request;
@@ -33,6 +39,7 @@ struct Routes::Services {
         , accounting(db)
         , crm(db)
         , gateway(db, auth, sessions)
+        , saves(db)
     {
     }
     SessionService sessions;
@@ -46,6 +53,7 @@ struct Routes::Services {
     AccountingService accounting;
     CrmService crm;
     GatewayService gateway;
+    IdempotentSaves saves;
 };
 
 namespace {
@@ -57,6 +65,12 @@ using DataHandler = std::function<void(const Request &, Response &, const QStrin
 std::optional<std::string_view> authorization(const Request &req)
 {
     return req.header("Authorization");
+}
+
+// The address the request came from.
+QString caller(const Request &req)
+{
+    return QString::fromStdString(req.remoteAddress);
 }
 
 // Reads: the data id of the query "?dataid=".
@@ -82,6 +96,62 @@ reply::Handler writesOwnData(SessionService *sessions, DataHandler handler)
     };
 }
 
+// What a save request asks for, to tell a repeat from another request under
+// the same Idempotency-Key: method, address and a hash of the body.
+QString requestFingerprint(const Request &req)
+{
+    unsigned char digest[32];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(req.body.data()), req.body.size(),
+                       nullptr, 0);
+    return QString::fromStdString(req.method + ' ' + req.target + ' ')
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex());
+}
+
+// A save applied once: with an Idempotency-Key header, a repeat of the request
+// gets the first answer (marked "Idempotent-Replayed: true") and writes
+// nothing. Without the header the save simply runs.
+DataHandler once(IdempotentSaves *saves, DataHandler handler, IdempotentSaves::Translation fromOtherForm = {})
+{
+    return [saves, handler = std::move(handler), fromOtherForm = std::move(fromOtherForm)](const Request &req, Response &res,
+                                                                                         const QString &dataId) {
+        const auto key = req.header("Idempotency-Key");
+        if (!key) {
+            handler(req, res, dataId);
+            return;
+        }
+        if (!IdempotentSaves::isValidKey(*key))
+            throw ApiError(400, QStringLiteral("header \"Idempotency-Key\" must be 1 to 255 visible ASCII characters"));
+        const auto answer = saves->run(dataId, QString::fromLatin1(key->data(), qsizetype(key->size())), requestFingerprint(req), [&] {
+            Response out;
+            handler(req, out, dataId);
+            return IdempotentSaves::Answer{out.status, out.contentType, out.body, false};
+        }, fromOtherForm);
+        res.status = answer.status;
+        res.contentType = answer.contentType;
+        res.body = answer.body;
+        res.gzipBody.clear();
+        if (answer.repeated)
+            res.headers.emplace_back("Idempotent-Replayed", "true");
+    };
+}
+
+// The gateway insert that the client sends when its REST save of the same
+// record got no answer at all, under the same key: when that REST save was
+// applied after all, the insert answers the id it gave, and inserts nothing.
+IdempotentSaves::Translation insertAfterRestSave(const GatewayStatement &statement)
+{
+    const QString rest = statement.kind == GatewayStatement::Kind::InsertClient ? QStringLiteral("POST /api/clients ")
+                                                                                  : QStringLiteral("POST /api/labours ");
+    return [rest](const QString &keptRequest, const IdempotentSaves::Answer &kept) -> std::optional<IdempotentSaves::Answer> {
+        if (!keptRequest.startsWith(rest))
+            return std::nullopt;
+        const qint64 id = QJsonDocument::fromJson(kept.body).object().value(QStringLiteral("id")).toInteger();
+        if (id <= 0)
+            return std::nullopt;
+        return IdempotentSaves::Answer{200, "text/plain; charset=utf-8", QByteArray::number(id), true};
+    };
+}
+
 // A JSON body; only a request that says it is JSON is read as JSON (a web
 // page can send a "simple" text/plain body across origins, never this type
 // without the browser asking the server first).
@@ -92,9 +162,11 @@ JsonInput body(const Request &req)
     return JsonInput::parse(req.body);
 }
 
-// The gateway's form field "coder".
+// The gateway's form field "coder", from a form body.
 QString coder(const Request &req)
 {
+    if (req.mediaType() != "application/x-www-form-urlencoded")
+        throw ApiError(415, QStringLiteral("the body must be a form with Content-Type application/x-www-form-urlencoded"));
     const auto field = formField(QByteArray::fromStdString(req.body), "coder");
     if (!field)
         throw ApiError(400, QStringLiteral("missing form field \"coder\""));
@@ -124,18 +196,27 @@ void Routes::install(http::Router &router)
         return reply::guarded(std::move(handler), [database] { database->renewConnections(); });
     };
 
+    // For load balancers and monitors: 200 while the database answers, 503
+    // when it does not. Nothing about the data is read or told.
+    router.get("/healthz", [database](const Request &, Response &res) {
+        if (database->answers())
+            reply::json(res, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
+        else
+            reply::error(res, 503, QStringLiteral("the database does not answer"));
+    });
+
     // Sign-in and registration.
     router.post("/backend/api.php", guarded([s](const Request &req, Response &res) {
         const QString action = req.param("action");
         if (action == QLatin1String("login"))
-            reply::json(res, s->auth.login(body(req)));
+            reply::json(res, s->auth.login(body(req), caller(req)));
         else if (action == QLatin1String("register"))
-            reply::json(res, s->auth.registerCompany(body(req), true, QString::fromStdString(req.remoteAddress)));
+            reply::json(res, s->auth.registerCompany(body(req), true));
         else
             throw ApiError(400, QStringLiteral("unknown action; expected login or register"));
     }));
     router.post("/api/auth/register", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->auth.registerCompany(body(req), false, QString::fromStdString(req.remoteAddress)));
+        reply::json(res, s->auth.registerCompany(body(req), false));
     }));
     // Sign-out: the session of the request's token ends (an unknown or
     // already ended one is no error: it opens nothing either way).
@@ -148,7 +229,10 @@ void Routes::install(http::Router &router)
     // one of its users opens it.
     SessionService *sessions = &s->sessions;
     const auto reads = [guarded, sessions](DataHandler handler) { return guarded(readsOwnData(sessions, std::move(handler))); };
-    const auto writes = [guarded, sessions](DataHandler handler) { return guarded(writesOwnData(sessions, std::move(handler))); };
+    IdempotentSaves *saves = &s->saves;
+    const auto writes = [guarded, sessions, saves](DataHandler handler) {
+        return guarded(writesOwnData(sessions, once(saves, std::move(handler))));
+    };
 
     // Registers and operations lists.
     router.get("/api/clients", reads([s](const Request &, Response &res, const QString &id) { reply::jsonText(res, s->clients.list(id)); }));
@@ -180,9 +264,12 @@ void Routes::install(http::Router &router)
 
     // The SQL gateway.
     router.post("/backend/getdata.php", guarded([s](const Request &req, Response &res) {
-        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req)));
+        reply::jsonText(res, s->gateway.rows(coder(req), authorization(req), caller(req)));
     }));
     router.post("/backend/getdatasid.php", guarded([s](const Request &req, Response &res) {
-        reply::text(res, QString::number(s->gateway.insert(coder(req), authorization(req))));
+        const GatewayStatement statement = s->gateway.authorizedInsert(coder(req), authorization(req));
+        once(&s->saves, [s, &statement](const Request &, Response &out, const QString &) {
+            reply::text(out, QString::number(s->gateway.insert(statement)));
+        }, insertAfterRestSave(statement))(req, res, statement.dataId);
     }));
 }

@@ -46,47 +46,76 @@ QString randomDigits(int count)
     return digits;
 }
 
+// Wrong registration passcodes the whole server allows: this many at once,
+// and one more back every passcodeGuessBack.
+constexpr int passcodeGuesses = 10;
+constexpr std::chrono::seconds passcodeGuessBack{60};
+
 } // namespace
 
 AuthService::AuthService(Database &database, RegistrationPolicy policy, SessionService &sessions)
     : m_database(database)
     , m_policy(std::move(policy))
     , m_sessions(sessions)
+    , m_passcodeGuesses(passcodeGuesses, passcodeGuessBack)
 {
 }
 
-std::optional<QJsonObject> AuthService::signedInUser(const QString &email, const QString &password)
+AuthService::Outcome AuthService::attempt(const QString &email, const QString &password, const QString &caller,
+                                          QJsonObject &user)
 {
     const QString key = UserRepository::emailKey(email);
-    if (key.isEmpty() || m_signIns.secondsToWait(key) > 0)
-        return std::nullopt;
-    const auto account = UserRepository(m_database.connection()).findByEmail(key);
+    if (key.isEmpty())
+        return Outcome::Refused;
+    // Counted before the password is checked: parallel guesses cannot all be
+    // checked before the first of them fails.
+    const QString throttleKey = key + QLatin1Char('\n') + caller;
+    if (!m_signIns.admit(throttleKey))
+        return Outcome::Slowed;
     bool ok = false;
-    if (account)
-        ok = m_hasher.verify(account->passwordHash, password);
-    else
-        m_hasher.verifyDummy(password);
-    if (!ok) {
-        m_signIns.recordFailure(key);
-        return std::nullopt;
+    std::optional<UserAccount> account;
+    try {
+        account = UserRepository(m_database.connection()).findByEmail(key);
+        if (account)
+            ok = m_hasher.verify(account->passwordHash, password);
+        else
+            m_hasher.verifyDummy(password);
+    } catch (...) {
+        // Busy or a storage failure: no password was compared.
+        m_signIns.withdraw(throttleKey);
+        throw;
     }
-    m_signIns.recordSuccess(key);
-    return withSession(*account, m_sessions);
+    if (!ok)
+        return Outcome::Refused;
+    m_signIns.succeeded(throttleKey);
+    user = withSession(*account, m_sessions);
+    return Outcome::SignedIn;
 }
 
-QJsonObject AuthService::login(const JsonInput &body)
+std::optional<QJsonObject> AuthService::signedInUser(const QString &email, const QString &password, const QString &caller)
+{
+    QJsonObject user;
+    if (attempt(email, password, caller, user) != Outcome::SignedIn)
+        return std::nullopt;
+    return user;
+}
+
+QJsonObject AuthService::login(const JsonInput &body, const QString &caller)
 {
     if (!body.has(QStringLiteral("emailid")) || !body.has(QStringLiteral("password")))
         throw ApiError(400, QStringLiteral("fields \"emailid\" and \"password\" are required"));
     const QString email = body.text(QStringLiteral("emailid")).trimmed();
     const QString password = body.text(QStringLiteral("password"));
-    const int wait = m_signIns.secondsToWait(UserRepository::emailKey(email));
-    if (wait > 0)
-        return failure(QStringLiteral("Too many failed sign-in attempts. Try again in %1 seconds.").arg(wait));
-    const auto user = signedInUser(email, password);
-    if (!user)
-        return failure(invalid());
-    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), *user}};
+    QJsonObject user;
+    switch (attempt(email, password, caller, user)) {
+    case Outcome::SignedIn:
+        return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("user"), user}};
+    case Outcome::Slowed:
+        return failure(QStringLiteral("Too many failed sign-in attempts. Please wait a moment and try again."));
+    case Outcome::Refused:
+        break;
+    }
+    return failure(invalid());
 }
 
 QString AuthService::newDataId()
@@ -98,20 +127,18 @@ QString AuthService::newDataId()
     return id + QLatin1Char('_');
 }
 
-QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscode, const QString &remote)
+QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscode)
 {
     if (!withPasscode && !m_policy.openRegistration)
         throw ApiError(403, QStringLiteral("registration without a passcode is closed on this server"));
     if (withPasscode) {
-        const QString key = QStringLiteral("passcode:") + remote;
-        const int wait = m_passcodes.secondsToWait(key);
-        if (wait > 0)
-            throw ApiError(429, QStringLiteral("too many wrong passcodes; try again in %1 seconds").arg(wait));
-        if (!sameText(body.text(QStringLiteral("passcode")).trimmed(), m_policy.passcode)) {
-            m_passcodes.recordFailure(key);
+        // The guess takes its place in the allowance before the comparison;
+        // a right code gives it back.
+        if (!m_passcodeGuesses.take())
+            throw ApiError(429, QStringLiteral("too many wrong registration passcodes lately; try again later"));
+        if (!sameText(body.text(QStringLiteral("passcode")).trimmed(), m_policy.passcode))
             throw ApiError(403, QStringLiteral("invalid registration passcode"));
-        }
-        m_passcodes.recordSuccess(key);
+        m_passcodeGuesses.giveBack();
     }
     const QString email = body.requiredText(QStringLiteral("emailid"));
     const QString password = body.text(QStringLiteral("password"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/guess_budget.h"
 #include "service/json_input.h"
 #include "service/login_throttle.h"
 #include "service/password_hasher.h"
@@ -24,23 +25,29 @@ public:
 
     // {"success": true, "user": …} or {"success": false, "message": …}.
     // A signed-in user object carries the token of its new session as "token".
-    QJsonObject login(const JsonInput &body);
+    // caller: the address the request came from. Failures are slowed down per
+    // e-mail and caller together, so that someone who fails for an e-mail
+    // never keeps the account's owner, calling from elsewhere, out.
+    QJsonObject login(const JsonInput &body, const QString &caller);
     // For a matching e-mail and password: the user row with the token of a new
     // session as "token"; nothing otherwise (the gateway's sign-in statement).
-    std::optional<QJsonObject> signedInUser(const QString &email, const QString &password);
+    std::optional<QJsonObject> signedInUser(const QString &email, const QString &password, const QString &caller);
     // withPasscode: the address that checks "passcode"; otherwise the open
-    // address, refused unless registration is open. remote: the caller's
-    // address, for slowing down passcode guesses. The new owner is signed in:
-    // the user object carries "token".
-    QJsonObject registerCompany(const JsonInput &body, bool withPasscode, const QString &remote);
+    // address, refused unless registration is open. Wrong passcodes spend one
+    // allowance of the whole server (ApiError 429 once it is spent). The new
+    // owner is signed in: the user object carries "token".
+    QJsonObject registerCompany(const JsonInput &body, bool withPasscode);
 
     static QString newDataId();
 
 private:
+    enum class Outcome { SignedIn, Refused, Slowed };
+    Outcome attempt(const QString &email, const QString &password, const QString &caller, QJsonObject &user);
+
     Database &m_database;
     RegistrationPolicy m_policy;
     SessionService &m_sessions;
     PasswordHasher m_hasher;
     LoginThrottle m_signIns;
-    LoginThrottle m_passcodes;
+    GuessBudget m_passcodeGuesses;
 };

@@ -39,13 +39,13 @@ GatewayService::GatewayService(Database &database, AuthService &auth, SessionSer
 {
 }
 
-QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization)
+QByteArray GatewayService::rows(const QString &text, std::optional<std::string_view> authorization, const QString &caller)
 {
     const GatewayStatement statement = parse(text);
     if (statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: inserts go to getdatasid.php"));
     if (statement.kind == GatewayStatement::Kind::SignIn) {
-        const auto user = m_auth.signedInUser(statement.email, statement.password);
+        const auto user = m_auth.signedInUser(statement.email, statement.password, caller);
         return QJsonDocument(user ? QJsonArray{*user} : QJsonArray{}).toJson(QJsonDocument::Compact);
     }
     m_sessions.authorize(authorization, statement.dataId);
@@ -74,12 +74,17 @@ QByteArray GatewayService::rows(const QString &text, std::optional<std::string_v
     }
 }
 
-qint64 GatewayService::insert(const QString &text, std::optional<std::string_view> authorization)
+GatewayStatement GatewayService::authorizedInsert(const QString &text, std::optional<std::string_view> authorization)
 {
-    const GatewayStatement statement = parse(text);
+    GatewayStatement statement = parse(text);
     if (!statement.isInsert())
         throw ApiError(400, QStringLiteral("statement refused: getdatasid.php runs inserts only"));
     m_sessions.authorize(authorization, statement.dataId);
+    return statement;
+}
+
+qint64 GatewayService::insert(const GatewayStatement &statement)
+{
     QSqlDatabase db = m_database.connection();
     const qint64 companyId = companyOf(db, statement);
     const RecordSchema &schema = statement.kind == GatewayStatement::Kind::InsertClient ? clientSchema() : labourSchema();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gateway/gateway_statement.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -20,10 +22,14 @@ public:
     GatewayService(Database &database, AuthService &auth, SessionService &sessions);
 
     // getdata.php: the selects and the sign-in statement; JSON array text of
-    // row objects. authorization: the request's Authorization header.
-    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization);
-    // getdatasid.php: the inserts; the new row's id.
-    qint64 insert(const QString &statement, std::optional<std::string_view> authorization);
+    // row objects. authorization: the request's Authorization header; caller:
+    // the address it came from (sign-in failures are slowed down per caller).
+    QByteArray rows(const QString &statement, std::optional<std::string_view> authorization, const QString &caller);
+    // getdatasid.php, in two steps: the insert statement, once matched and its
+    // company found to be the session's (the data id says whose save it is),
+    // then the insert itself; the new row's id.
+    GatewayStatement authorizedInsert(const QString &statement, std::optional<std::string_view> authorization);
+    qint64 insert(const GatewayStatement &statement);
 
 private:
     Database &m_database;

@@ -13,24 +13,14 @@ LoginThrottle::LoginThrottle(int freeFailures, std::chrono::seconds maxDelay)
 {
 }
 
-int LoginThrottle::secondsToWait(const QString &key) const
-{
-    std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(key.toStdString());
-    if (it == m_entries.end())
-        return 0;
-    const auto now = Clock::now();
-    if (it->second.nextAllowed <= now)
-        return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(it->second.nextAllowed - now).count();
-    return int((left + 999) / 1000);
-}
-
-void LoginThrottle::recordFailure(const QString &key)
+bool LoginThrottle::admit(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     const auto now = Clock::now();
-    if (m_entries.size() >= maxEntries)
+    const auto found = m_entries.find(key.toStdString());
+    if (found != m_entries.end() && found->second.nextAllowed > now)
+        return false;
+    if (found == m_entries.end() && m_entries.size() >= maxEntries)
         prune(now);
     Entry &entry = m_entries[key.toStdString()];
     if (entry.failures > 0 && now - entry.lastFailure > forgetAfter)
@@ -42,12 +32,27 @@ void LoginThrottle::recordFailure(const QString &key)
         const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), m_maxDelay);
         entry.nextAllowed = now + delay;
     }
+    return true;
 }
 
-void LoginThrottle::recordSuccess(const QString &key)
+void LoginThrottle::succeeded(const QString &key)
 {
     std::lock_guard lock(m_mutex);
     m_entries.erase(key.toStdString());
+}
+
+void LoginThrottle::withdraw(const QString &key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(key.toStdString());
+    if (found == m_entries.end())
+        return;
+    Entry &entry = found->second;
+    entry.failures = std::max(0, entry.failures - 1);
+    if (entry.failures <= m_freeFailures)
+        entry.nextAllowed = {};
+    if (entry.failures == 0)
+        m_entries.erase(found);
 }
 
 void LoginThrottle::prune(Clock::time_point now)

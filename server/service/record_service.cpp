@@ -5,7 +5,7 @@
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
-#include "service/iso_date.h"
+#include "service/sent_values.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
 
@@ -26,34 +26,6 @@ QByteArray RecordService::list(const QString &dataId, bool newestFirst)
     QSqlDatabase db = m_database.connection();
     const Company company = requireCompany(db, dataId);
     return RecordTable(db, m_schema).listText(company.id, newestFirst);
-}
-
-// The schema fields the body gives (a missing or null field is not given),
-// each checked for its kind. A field the server keeps (the balance) is taken
-// only as a new record's opening value.
-QJsonObject RecordService::sentValues(const JsonInput &body, bool newRecord) const
-{
-    QJsonObject values;
-    for (const FieldSpec &spec : m_schema.fields) {
-        if ((spec.serverOwned && !newRecord) || !body.has(spec.key))
-            continue;
-        switch (spec.kind) {
-        case FieldSpec::Kind::Real:
-            values.insert(spec.key, spec.serverOwned ? body.balance(spec.key, 0) : body.amount(spec.key, 0));
-            break;
-        case FieldSpec::Kind::Date: {
-            const QString text = body.text(spec.key).trimmed();
-            if (!text.isEmpty())
-                IsoDate::require(spec.key, text);
-            values.insert(spec.key, text);
-            break;
-        }
-        case FieldSpec::Kind::Text:
-            values.insert(spec.key, body.text(spec.key).trimmed());
-            break;
-        }
-    }
-    return values;
 }
 
 void RecordService::requireName(const QJsonObject &record) const
@@ -91,7 +63,7 @@ void RecordService::requireFreeCode(const QSqlDatabase &db, qint64 companyId, co
 qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
 {
     QSqlDatabase db = m_database.connection();
-    const QJsonObject sent = sentValues(JsonInput(values), true);
+    const QJsonObject sent = sentValues(m_schema, JsonInput(values), true);
     QJsonObject record;
     for (const FieldSpec &spec : m_schema.fields)
         record.insert(spec.key, sent.contains(spec.key) ? sent.value(spec.key) : spec.fallback);
@@ -124,7 +96,7 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
 
     // Only what the body sends changes; the stored record is read and written
     // in one transaction, so that a concurrent save of other fields stays.
-    QJsonObject changes = sentValues(body, false);
+    QJsonObject changes = sentValues(m_schema, body, false);
     Transaction tx(db, m_database.dialect());
     if (hasCodes())
         CompanyRepository(db).lockForUpdate(company.id);

@@ -29,7 +29,6 @@ public:
     qint64 create(qint64 companyId, const QJsonObject &values);
 
 private:
-    QJsonObject sentValues(const JsonInput &body, bool newRecord) const;
     void requireName(const QJsonObject &record) const;
     bool hasCodes() const;
     QString newCode(const QSqlDatabase &db, qint64 companyId) const;

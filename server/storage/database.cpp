@@ -79,6 +79,18 @@ void Database::renewConnections()
     closeThreadConnection();
 }
 
+bool Database::answers()
+{
+    try {
+        QSqlQuery probe(connection());
+        if (probe.exec(QStringLiteral("SELECT 1")) && probe.next())
+            return true;
+    } catch (const StorageError &) {
+    }
+    renewConnections();
+    return false;
+}
+
 void Database::closeThreadConnection()
 {
     const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);

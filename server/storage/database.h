@@ -27,6 +27,9 @@ public:
     // next use, so a lost database connection (a restarted PostgreSQL) costs
     // one failed request, not one per thread.
     void renewConnections();
+    // Whether the database answers a trivial query now, on this thread's
+    // connection (opened afresh after a failure). For health checks.
+    bool answers();
 
     Dialect dialect() const { return m_dialect; }
     const DatabaseUrl &url() const { return m_url; }

@@ -145,12 +145,23 @@ void sessionSchema(const QSqlDatabase &db, Dialect dialect)
     });
 }
 
+void idempotencySchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("CREATE TABLE idempotency_keys (company_id %REF% NOT NULL REFERENCES companies(id), "
+                       "idem_key TEXT NOT NULL, request TEXT NOT NULL, status INTEGER, content_type TEXT, answer TEXT, "
+                       "created_at %EPOCH% NOT NULL, PRIMARY KEY (company_id, idem_key))"),
+        QStringLiteral("CREATE INDEX idempotency_keys_by_age ON idempotency_keys(created_at)"),
+    });
+}
+
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list = {
         {1, "companies, users and the workforce tables", workforceSchema},
         {2, "ledger, receipts, expenses and the sales pipeline", financeSchema},
         {3, "sign-in sessions", sessionSchema},
+        {4, "saves kept by their Idempotency-Key", idempotencySchema},
     };
     return list;
 }

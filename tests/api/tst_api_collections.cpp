@@ -347,6 +347,42 @@ private slots:
         QCOMPARE(statements.at(1).formField("coder"), QStringLiteral("SELECT COUNT(*) as c FROM `cmk2p9x7q4m1z8_clients`"));
     }
 
+    // Every request of one save carries the same Idempotency-Key: the HTTP
+    // stack's own resend after a connection closed before the answer, and the
+    // gateway insert after no answer at all. The next save is a new action
+    // with a new key.
+    void savesCarryOneKeyPerAction()
+    {
+        m_server->on("/api/clients", QList<Response>{Response::dropBeforeReply(), Response::json(R"({"id": 15})")});
+        QVERIFY(!QCoro::waitFor(ApiService::saveClient(hostileClient())).failed());
+        const auto resent = m_server->requestsTo("/api/clients");
+        QCOMPARE(resent.size(), 2);
+        const QByteArray key = resent.first().header("Idempotency-Key");
+        QCOMPARE(key.size(), 36);
+        QCOMPARE(resent.last().header("Idempotency-Key"), key);
+
+        m_server->clear();
+        m_server->on("/api/labours", Response::dropBeforeReply());
+        m_server->on(kInsert, QList<Response>{Response::dropBeforeReply(), Response::text(200, "text/plain", "42")});
+        QVERIFY(!QCoro::waitFor(ApiService::saveLabour(Labour::fromJson({}))).failed());
+        QSet<QByteArray> keys;
+        for (const auto &request : m_server->requests())
+            keys.insert(request.header("Idempotency-Key"));
+        QVERIFY(m_server->requestsTo(kInsert).size() >= 2);
+        QCOMPARE(keys.size(), 1);
+        QVERIFY(!keys.contains(key));
+        QVERIFY(!keys.contains(QByteArray()));
+
+        m_server->clear();
+        m_server->on("/api/deployments", Response::json("{}"));
+        QVERIFY(QCoro::waitFor(ApiService::postJson("api/deployments", OrderedJsonObject{{"labour_id", 3}})).ok());
+        QVERIFY(QCoro::waitFor(ApiService::postJson("api/deployments", OrderedJsonObject{{"labour_id", 3}})).ok());
+        const auto posts = m_server->requestsTo("/api/deployments");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.first().header("Idempotency-Key").size(), 36);
+        QVERIFY(posts.first().header("Idempotency-Key") != posts.last().header("Idempotency-Key"));
+    }
+
     void screenRestHelpers()
     {
         m_server->on("/api/payroll", Response::text(200, "application/json; charset=iso-8859-1", "[{\"n\": \"Jos\xE9\"}]"));

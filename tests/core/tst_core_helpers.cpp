@@ -6,6 +6,10 @@
 #include "preferences_fixture.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +32,7 @@ private slots:
     void storeRejectsCorruptFile_data();
     void storeRejectsCorruptFile();
     void storeFailedWriteLeavesFileWhole();
+    void storeSurvivesAKillDuringSaves();
     void storeIsReadableByItsOwnerOnly();
     void storeLivesInTheProductFolder();
 };
@@ -229,6 +234,58 @@ void CoreHelpersTest::storeFailedWriteLeavesFileWhole()
     QCOMPARE(fixture.readRaw(), before);
 }
 
+namespace {
+// Under this variable the test program is a writer that saves one key over and
+// over into the file it names, until it is killed.
+constexpr char kWriterVariable[] = "CREWMARK_TEST_PREFERENCES_WRITER";
+
+int runPreferencesWriter(const QString &path)
+{
+    PreferencesStore::setFilePath(path);
+    const QString padding(20000, QLatin1Char('x')); // a save that takes a while to write out
+    for (int n = 0;; ++n) {
+        PreferencesStore store;
+        QString error;
+        if (!store.open(&error) || !store.writeText(QStringLiteral("companyname"), QStringLiteral("Agency %1 %2").arg(n).arg(padding), &error))
+            return 1;
+        if (n == 0) {
+            std::printf("saving\n");
+            std::fflush(stdout);
+        }
+    }
+}
+} // namespace
+
+// The application killed in the middle of saving its settings: the file holds
+// the last completed save, whole.
+void CoreHelpersTest::storeSurvivesAKillDuringSaves()
+{
+    PreferencesFixture fixture;
+    fixture.write(QJsonObject{{QStringLiteral("server"), QStringLiteral("http://kept/")}});
+    for (int round = 0; round < 5; ++round) {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kWriterVariable), fixture.path());
+        writer.setProcessEnvironment(environment);
+        writer.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(writer.waitForReadyRead(30000));
+        QThread::msleep(20 + 37 * round);
+        ::kill(pid_t(writer.processId()), SIGKILL);
+        QVERIFY(writer.waitForFinished(30000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        PreferencesStore store;
+        QString error;
+        QVERIFY2(store.open(&error), qPrintable(error));
+        std::optional<QString> server;
+        std::optional<QString> company;
+        QVERIFY(store.readText(QStringLiteral("server"), &server, &error));
+        QVERIFY(store.readText(QStringLiteral("companyname"), &company, &error));
+        QCOMPARE(server.value_or(QString()), QStringLiteral("http://kept/"));
+        QVERIFY(company && company->startsWith(QStringLiteral("Agency ")) && company->endsWith(QStringLiteral("xxx")));
+    }
+}
+
 void CoreHelpersTest::storeIsReadableByItsOwnerOnly()
 {
     constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -263,6 +320,8 @@ int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kWriterVariable))
+        return runPreferencesWriter(qEnvironmentVariable(kWriterVariable));
     CoreHelpersTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -13,13 +13,16 @@
 #include "screens/operations/timesheets_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/shell/main_shell.h"
+#include "screens/settings/theme_tile.h"
 #include "screens/signin/login_screen.h"
+#include "screens/signin/registration_screen.h"
 #include "screens/workforce/clients_screen.h"
 #include "screens/workforce/dashboard_alerts_model.h"
 #include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
 #include "screens/workforce/visaradar_screen.h"
 #include "server_process.h"
+#include "theme/app_theme.h"
 #include "ui/busy_button.h"
 #include "ui/figure_strip.h"
 #include "ui/form_dialog.h"
@@ -30,6 +33,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -69,6 +73,13 @@ QString message(const QWidget *w)
 {
     const MessageBar *bar = MessageBar::current(w);
     return bar ? bar->text() : QString();
+}
+
+// Whether the message bar over `w` tells of a failure (confirmations begin with "✓ ").
+bool failed(const QWidget *w)
+{
+    const QString text = message(w);
+    return !text.isEmpty() && !text.startsWith(QStringLiteral("✓ "));
 }
 
 } // namespace
@@ -352,9 +363,62 @@ void TestWorkingDay::wholeDay()
                  qPrintable(invoices->figureStrip()->value(0)));
     }
 
+    // The light theme from its tile in settings: the whole window takes its colours.
+    {
+        auto *settings = open<SettingsScreen>(ModuleId::Settings);
+        QVERIFY(settings);
+        ThemeTile *light = nullptr;
+        for (ThemeTile *tile : settings->themeTiles()) {
+            if (tile->index() == 8)
+                light = tile;
+        }
+        QVERIFY(light);
+        QVERIFY(!light->isCurrent());
+        QTest::mouseClick(light, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::palette().color(QPalette::Window), QColor(0xF1, 0xF5, 0xF9), kWaitMs);
+        QCOMPARE(global::themeNotifier.value(), 8);
+        QVERIFY(!AppTheme::current().isDark);
+        QTRY_VERIFY(light->isCurrent());
+    }
+
     // Sign out: back to the login screen.
     shell()->_onMenuChoice(QStringLiteral("logout"));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginScreen *>(m_root->navigator()->top()), kWaitMs);
+
+    // A new company with the setup passcode lands in a shell of its own, empty.
+    {
+        auto *login = qobject_cast<LoginScreen *>(m_root->navigator()->top());
+        auto *create = login->findChild<QPushButton *>(QStringLiteral("createCompanyLink"));
+        QVERIFY(create);
+        QTest::mouseClick(create, Qt::LeftButton);
+        auto *registration = qobject_cast<RegistrationScreen *>(m_root->navigator()->top());
+        QVERIFY(registration);
+        registration->firstNameField()->setText(QStringLiteral("Salim"));
+        registration->lastNameField()->setText(QStringLiteral("Al-Harthy"));
+        registration->companyField()->setText(QStringLiteral("Batinah Manpower Services"));
+        registration->emailField()->setText(QStringLiteral("salim@batinah-manpower.om"));
+        registration->passwordField()->setText(QStringLiteral("batinah-2026"));
+        registration->passcodeField()->setText(QStringLiteral("7342"));
+        QTest::mouseClick(registration->createButton(), Qt::LeftButton);
+        // The screen goes with the registration; until then it may say why not.
+        QPointer<RegistrationScreen> shown(registration);
+        QTRY_VERIFY2_WITH_TIMEOUT(shell(), qPrintable(shown ? message(shown) : QString()), kWaitMs);
+        QCOMPARE(m_root->navigator()->depth(), 1);
+        QVERIFY(global::dataId.startsWith(QStringLiteral("cm")));
+        QVERIFY(global::dataId != QStringLiteral("cmdemo_"));
+        QCOMPARE(global::userCompany, QStringLiteral("Batinah Manpower Services"));
+
+        auto *labours = open<LaboursScreen>(ModuleId::Workforce);
+        QVERIFY(labours);
+        QTRY_VERIFY_WITH_TIMEOUT(!labours->isLoading(), kWaitMs);
+        QCOMPARE(labours->model()->rowCount(), 0);
+        QVERIFY2(!failed(labours), qPrintable(message(labours)));
+        auto *clients = open<ClientsScreen>(ModuleId::Clients);
+        QVERIFY(clients);
+        QTRY_VERIFY_WITH_TIMEOUT(!clients->isLoading(), kWaitMs);
+        QCOMPARE(clients->model()->rowCount(), 0);
+        QVERIFY2(!failed(clients), qPrintable(message(clients)));
+    }
 }
 
 int main(int argc, char **argv)

@@ -16,6 +16,9 @@
 #include "ui/busy_button.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -31,6 +34,7 @@ private slots:
     void rememberedSessionCarriesOnAfterARestart();
     void forgottenSessionBringsTheLoginAtTheFirstCall();
     void sessionEndedElsewhereBringsTheLogin();
+    void secretsStayOutOfLogsDataAndSettings();
 
 private:
     // The application as it starts: the saved settings loaded, then the root.
@@ -194,6 +198,101 @@ void TstSessionRestart::sessionEndedElsewhereBringsTheLogin()
     QCOMPARE(messageText(app.get()), QStringLiteral("Your session has ended. Please sign in again."));
     QTRY_COMPARE(savedToken(), QString());
     QVERIFY(global::dataId.isEmpty());
+}
+
+namespace {
+
+// Every text in the SQLite database, but the password hash column, with where
+// it stands ("table.column").
+QList<std::pair<QString, QByteArray>> storedTexts(const QString &file)
+{
+    QList<std::pair<QString, QByteArray>> texts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("secrets"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            for (const QString &table : db.tables()) {
+                QSqlQuery rows(db);
+                if (!rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+                    continue;
+                while (rows.next()) {
+                    const QSqlRecord record = rows.record();
+                    for (int i = 0; i < record.count(); ++i) {
+                        if (record.fieldName(i) != QLatin1String("password_hash"))
+                            texts.append({table + QLatin1Char('.') + record.fieldName(i), record.value(i).toString().toUtf8()});
+                    }
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("secrets"));
+    return texts;
+}
+
+QByteArray passwordHash(const QString &file, const QString &email)
+{
+    QByteArray hash;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hash"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT password_hash FROM users WHERE emailid = ?"));
+            q.addBindValue(email);
+            if (q.exec() && q.next())
+                hash = q.value(0).toString().toUtf8();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("hash"));
+    return hash;
+}
+
+} // namespace
+
+// After a full sign-in with remember-me on and a statement through the SQL
+// gateway: the password, its hash and the statement text are in none of the
+// server's log, the database (but the hash in its column) and the
+// preferences file.
+void TstSessionRestart::secretsStayOutOfLogsDataAndSettings()
+{
+    global::rememberMe = true;
+    auto app = start(false);
+    signIn(app.get());
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(500); // the dashboard's loads come back
+    const QString statement = QStringLiteral("SELECT * FROM `%1labours` ORDER BY id DESC").arg(m_account.dataId);
+    QCOMPARE(m_server->gateway(QStringLiteral("getdata.php"), statement).status, 200);
+    const HttpReply refused = m_server->postJson(QStringLiteral("backend/api.php?action=login"),
+                                                 {{"emailid", m_account.email}, {"password", QStringLiteral("not the password")}});
+    QVERIFY(!refused.object().value(QStringLiteral("success")).toBool());
+    app.reset();
+
+    const QByteArray hash = passwordHash(m_server->databaseFile(), m_account.email);
+    QVERIFY(hash.startsWith("$argon2id$"));
+    const QList<std::pair<const char *, QByteArray>> secrets{
+        {"password", m_account.password.toUtf8()},
+        {"password hash", hash},
+        {"hash salt and digest", hash.mid(hash.lastIndexOf('$', hash.lastIndexOf('$') - 1))},
+        {"wrong password", QByteArray("not the password")},
+        {"gateway statement", statement.toUtf8()},
+        {"gateway table", QByteArray("FROM `") + m_account.dataId.toUtf8()},
+    };
+    const QByteArray log = m_server->output();
+    QVERIFY(log.contains("/backend/getdata.php")); // the statement's request was logged, without its text
+    const QByteArray preferences = preferencesFile();
+    QVERIFY(!preferences.isEmpty());
+    const auto texts = storedTexts(m_server->databaseFile());
+    QVERIFY(texts.size() > 10);
+    for (const auto &[what, secret] : secrets) {
+        QVERIFY2(!log.contains(secret), what);
+        QVERIFY2(!preferences.contains(secret), what);
+        for (const auto &[where, text] : texts)
+            QVERIFY2(!text.contains(secret), qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(what), where)));
+    }
+    QVERIFY(!preferences.contains(global::sessionToken.toUtf8()));
 }
 
 QTEST_MAIN(TstSessionRestart)

@@ -1,5 +1,6 @@
 // Sign-in and registration against the real server.
 
+#include "raw_http.h"
 #include "server_process.h"
 
 #include <QDir>
@@ -21,7 +22,13 @@ private slots:
     void signInAnswersOnlyPublicUserKeys();
     void malformedSignInIsRefused_data();
     void malformedSignInIsRefused();
-    void repeatedFailuresAreSlowedDown();
+    void failuresSlowDownOnlyTheFailingCaller();
+    void parallelGuessesAreCountedBeforeChecking();
+    void fewPasswordHashesRunAtOnce();
+    void wrongPasscodesSpendOneAllowance();
+    void browserRequestsAreRefused_data();
+    void browserRequestsAreRefused();
+    void allowedHostNames();
     void registration_data();
     void registration();
     void refusedRegistrationCreatesNothing();
@@ -111,29 +118,262 @@ void ServerAuthTest::malformedSignInIsRefused()
     QVERIFY2(reply.error().contains(errorPart), qPrintable(reply.error()));
 }
 
-void ServerAuthTest::repeatedFailuresAreSlowedDown()
+namespace {
+
+QJsonObject signInAs(const ServerProcess &server, const QString &from, const QString &email, const QString &password)
+{
+    RawRequest request{"POST", QStringLiteral("backend/api.php?action=login"), {{"Content-Type", "application/json"}},
+                       QJsonDocument(QJsonObject{{"emailid", email}, {"password", password}}).toJson(QJsonDocument::Compact)};
+    request.from = QHostAddress(from);
+    return rawHttp(server.port(), request).object();
+}
+
+// The same POST sent n times at once, each on a connection of its own.
+QList<HttpReply> sendAtOnce(const QUrl &url, const QList<QByteArray> &bodies, const QByteArray &contentType)
+{
+    QList<std::shared_ptr<QNetworkAccessManager>> managers;
+    QList<QNetworkReply *> replies;
+    for (const QByteArray &body : bodies) {
+        managers.append(std::make_shared<QNetworkAccessManager>());
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        replies.append(managers.last()->post(request, body));
+    }
+    const bool done = QTest::qWaitFor([&] {
+        return std::all_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isFinished(); });
+    }, 120000);
+    QList<HttpReply> result;
+    for (QNetworkReply *r : replies) {
+        HttpReply reply;
+        if (done) {
+            reply.status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            reply.body = r->readAll();
+        }
+        result.append(reply);
+    }
+    return result;
+}
+
+// A figure of /proc/<pid>/status in KiB ("VmHWM", "VmRSS").
+qint64 processMemoryKiB(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+const QString slowedMessage = QStringLiteral("Too many failed sign-in attempts. Please wait a moment and try again.");
+
+} // namespace
+
+void ServerAuthTest::failuresSlowDownOnlyTheFailingCaller()
 {
     const Registration victim = m_server->registerCompany();
     QVERIFY(victim.ok());
-    const auto attempt = [&](const QString &password) {
-        return m_server->postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", victim.email}, {"password", password}}).object();
-    };
+    const QString attacker = QStringLiteral("127.0.0.2");
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(attempt(QStringLiteral("guess-%1").arg(i)).value("message").toString(), QStringLiteral("Invalid email or password"));
-    // Right after the fourth failure even the right password waits its turn,
-    // on the REST address and through the gateway alike.
-    const QJsonObject slowed = attempt(victim.password);
+        QCOMPARE(signInAs(*m_server, attacker, victim.email, QStringLiteral("guess-%1").arg(i)).value("message").toString(),
+                 QStringLiteral("Invalid email or password"));
+    // The failing caller now waits, even with the right password, on the REST
+    // address and through the gateway alike; the answer names no time.
+    const QJsonObject slowed = signInAs(*m_server, attacker, victim.email, victim.password);
     QCOMPARE(slowed.value("success").toBool(), false);
-    QVERIFY2(slowed.value("message").toString().startsWith("Too many failed sign-in attempts"), qPrintable(slowed.value("message").toString()));
-    const HttpReply viaGateway = m_server->gateway(QStringLiteral("getdata.php"),
-        QStringLiteral("SELECT * FROM registrationdata WHERE LOWER(emailid) = LOWER('%1') AND password = '%2'").arg(victim.email, victim.password));
-    QCOMPARE(viaGateway.status, 200);
-    QCOMPARE(viaGateway.array().size(), 0);
-    // Another account is not affected.
+    QCOMPARE(slowed.value("message").toString(), slowedMessage);
+    RawRequest viaGateway{"POST", QStringLiteral("backend/getdata.php"), {{"Content-Type", "application/x-www-form-urlencoded"}},
+                          "coder=" + QUrl::toPercentEncoding(QStringLiteral("SELECT * FROM registrationdata WHERE LOWER(emailid) = "
+                                                                            "LOWER('%1') AND password = '%2'").arg(victim.email, victim.password))};
+    viaGateway.from = QHostAddress(attacker);
+    const HttpReply gatewayReply = rawHttp(m_server->port(), viaGateway);
+    QCOMPARE(gatewayReply.status, 200);
+    QCOMPARE(gatewayReply.array().size(), 0);
+    // The owner, calling from elsewhere, is not kept out; neither is another account.
+    QCOMPARE(signInAs(*m_server, QStringLiteral("127.0.0.3"), victim.email, victim.password).value("success").toBool(), true);
     QCOMPARE(m_server->postJson(QStringLiteral("backend/api.php?action=login"),
                                 {{"emailid", m_owner.email}, {"password", m_owner.password}}).object().value("success").toBool(), true);
+    // Once the wait is over the failing caller may try again.
     QThread::msleep(2600);
-    QCOMPARE(attempt(victim.password).value("success").toBool(), true);
+    QCOMPARE(signInAs(*m_server, attacker, victim.email, victim.password).value("success").toBool(), true);
+}
+
+void ServerAuthTest::parallelGuessesAreCountedBeforeChecking()
+{
+    const Registration target = m_server->registerCompany();
+    QVERIFY(target.ok());
+    QList<QByteArray> guesses;
+    for (int i = 0; i < 16; ++i)
+        guesses.append(QJsonDocument(QJsonObject{{"emailid", target.email}, {"password", QStringLiteral("guess-%1").arg(i)}})
+                           .toJson(QJsonDocument::Compact));
+    int checked = 0;
+    int slowed = 0;
+    for (const HttpReply &reply : sendAtOnce(m_server->url("backend/api.php?action=login"), guesses, "application/json")) {
+        QCOMPARE(reply.status, 200);
+        const QString message = reply.object().value("message").toString();
+        if (message == QLatin1String("Invalid email or password"))
+            ++checked;
+        else if (message == slowedMessage)
+            ++slowed;
+    }
+    // Three free failures, then the fourth starts the wait: no more than four
+    // of the sixteen guesses reach a password check.
+    QVERIFY2(checked <= 4, qPrintable(QString::number(checked)));
+    QCOMPARE(checked + slowed, 16);
+}
+
+void ServerAuthTest::fewPasswordHashesRunAtOnce()
+{
+    // Every check of a password holds 64 MiB while it runs: sixteen sign-ins
+    // at once (distinct e-mails, so that none is slowed down) must not add up
+    // to a gigabyte.
+    const qint64 before = processMemoryKiB(m_server->pid(), "VmHWM");
+    QVERIFY(before > 0);
+    QList<QByteArray> signIns;
+    for (int i = 0; i < 16; ++i)
+        signIns.append(QJsonDocument(QJsonObject{{"emailid", QStringLiteral("someone-%1@parallel.test").arg(i)}, {"password", "pw"}})
+                           .toJson(QJsonDocument::Compact));
+    int answered = 0;
+    for (const HttpReply &reply : sendAtOnce(m_server->url("backend/api.php?action=login"), signIns, "application/json")) {
+        if (reply.status == 200) {
+            QCOMPARE(reply.object().value("message").toString(), QStringLiteral("Invalid email or password"));
+            ++answered;
+        } else {
+            // Waited too long for a turn: refused as busy, never as a wrong password.
+            QCOMPARE(reply.status, 503);
+            QVERIFY2(reply.error().contains("busy"), qPrintable(reply.error()));
+        }
+    }
+    QVERIFY(answered >= 4);
+    const qint64 grown = processMemoryKiB(m_server->pid(), "VmHWM") - before;
+    QVERIFY2(grown < 8 * 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / 1024)));
+}
+
+void ServerAuthTest::wrongPasscodesSpendOneAllowance()
+{
+    ServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    const auto registerFrom = [&](int caller, const QString &passcode, const QString &email) {
+        RawRequest request{"POST", QStringLiteral("backend/api.php?action=register"), {{"Content-Type", "application/json"}},
+                           QJsonDocument(QJsonObject{{"emailid", email}, {"password", "pw"}, {"firstname", "A"}, {"lastname", "B"},
+                                                     {"companyname", "Guess Co"}, {"mobile", ""}, {"passcode", passcode}})
+                               .toJson(QJsonDocument::Compact)};
+        request.from = QHostAddress(QStringLiteral("127.0.0.%1").arg(caller));
+        return rawHttp(server.port(), request);
+    };
+    // Wrong guesses from ever new addresses spend the same allowance; the
+    // right code in between is accepted and costs nothing.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(registerFrom(10 + i, QStringLiteral("%1").arg(1000 + i), QStringLiteral("g%1@guess.test").arg(i)).status, 403);
+    QCOMPARE(registerFrom(30, QStringLiteral("7342"), QStringLiteral("right@guess.test")).status, 200);
+    for (int i = 5; i < 10; ++i)
+        QCOMPARE(registerFrom(10 + i, QStringLiteral("%1").arg(1000 + i), QStringLiteral("g%1@guess.test").arg(i)).status, 403);
+    // Spent: the next guess is refused before any comparison, whatever it is
+    // and wherever it comes from, and creates nothing.
+    const HttpReply spent = registerFrom(40, QStringLiteral("1010"), QStringLiteral("g10@guess.test"));
+    QCOMPARE(spent.status, 429);
+    QVERIFY2(spent.error().contains("try again later"), qPrintable(spent.error()));
+    QCOMPARE(registerFrom(41, QStringLiteral("7342"), QStringLiteral("late@guess.test")).status, 429);
+    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "late@guess.test"}, {"password", "pw"}})
+                 .object().value("success").toBool(), false);
+    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "right@guess.test"}, {"password", "pw"}})
+                 .object().value("success").toBool(), true);
+}
+
+void ServerAuthTest::browserRequestsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<QByteArray>("host"); // "" keeps 127.0.0.1:<port>
+    QTest::addColumn<QString>("bodyKind"); // "signin", "insert", "none"
+    QTest::addColumn<int>("status");
+
+    const QByteArray json = "application/json";
+    const QByteArray form = "application/x-www-form-urlencoded";
+    const QByteArray text = "text/plain";
+    const QByteArray page = "https://jobs.example";
+    QTest::newRow("sign-in as text/plain") << QByteArray("POST") << "backend/api.php?action=login" << text << QByteArray() << QByteArray() << "signin" << 415;
+    QTest::newRow("sign-in without a type") << QByteArray("POST") << "backend/api.php?action=login" << QByteArray() << QByteArray() << QByteArray() << "signin" << 415;
+    QTest::newRow("sign-in from a page") << QByteArray("POST") << "backend/api.php?action=login" << json << page << QByteArray() << "signin" << 403;
+    QTest::newRow("sign-in, Origin null") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray("null") << QByteArray() << "signin" << 403;
+    QTest::newRow("sign-in to a foreign host") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray() << QByteArray("jobs.example") << "signin" << 403;
+    QTest::newRow("sign-in to localhost") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray() << QByteArray("LocalHost:8470") << "signin" << 200;
+    QTest::newRow("sign-in to [::1]") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray() << QByteArray("[::1]:1") << "signin" << 200;
+    QTest::newRow("sign-in to 127.0.0.1, no port") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray() << QByteArray("127.0.0.1") << "signin" << 200;
+    QTest::newRow("sign-in to a rebound name") << QByteArray("POST") << "backend/api.php?action=login" << json << QByteArray() << QByteArray("127.0.0.1.jobs.example:80") << "signin" << 403;
+    QTest::newRow("gateway insert from a page") << QByteArray("POST") << "backend/getdatasid.php" << form << page << QByteArray() << "insert" << 403;
+    QTest::newRow("gateway insert as text/plain") << QByteArray("POST") << "backend/getdatasid.php" << text << QByteArray() << QByteArray() << "insert" << 415;
+    QTest::newRow("gateway sign-in as text/plain") << QByteArray("POST") << "backend/getdata.php" << text << QByteArray() << QByteArray() << "signin" << 415;
+    QTest::newRow("gateway insert to a foreign host") << QByteArray("POST") << "backend/getdatasid.php" << form << QByteArray() << QByteArray("jobs.example") << "insert" << 403;
+    QTest::newRow("gateway insert as a form") << QByteArray("POST") << "backend/getdatasid.php" << form << QByteArray() << QByteArray() << "insert" << 200;
+    QTest::newRow("list from a page") << QByteArray("GET") << "api/labours?dataid=" << QByteArray() << page << QByteArray() << "none" << 403;
+    QTest::newRow("unknown address from a page") << QByteArray("GET") << "nothing/here" << QByteArray() << page << QByteArray() << "none" << 403;
+}
+
+void ServerAuthTest::browserRequestsAreRefused()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, origin);
+    QFETCH(QByteArray, host);
+    QFETCH(QString, bodyKind);
+    QFETCH(int, status);
+
+    const auto workers = [&] { return m_server->get("api/labours?dataid=" + m_owner.dataId).array().size(); };
+    const qsizetype workersBefore = workers();
+    RawRequest request{method, path.endsWith('=') ? path + m_owner.dataId : path, {}, {}};
+    request.headers.append({"Authorization", "Bearer " + m_owner.token.toUtf8()});
+    if (!contentType.isEmpty())
+        request.headers.append({"Content-Type", contentType});
+    if (!origin.isEmpty())
+        request.headers.append({"Origin", origin});
+    if (!host.isEmpty())
+        request.headers.append({"Host", host});
+    const QString signIn = QStringLiteral("SELECT * FROM registrationdata WHERE LOWER(emailid) = LOWER('%1') AND password = '%2'")
+                               .arg(m_owner.email, m_owner.password);
+    const QString insert = QStringLiteral("INSERT INTO `%1labours` (badge_no, first_name, last_name, nationality, trade_name, "
+                                          "skill_level, mobile, passport_no, passport_expiry, national_id, id_expiry, visa_status, "
+                                          "visa_expiry, hourly_cost_rate, hourly_billing_rate, camp_location, status, notes) VALUES "
+                                          "('', 'Page', 'Visitor', '', '', '', '', '', '', '', '', '', '', 0, 0, '', 'Available', '')")
+                               .arg(m_owner.dataId);
+    if (path.startsWith("backend/get"))
+        request.body = "coder=" + QUrl::toPercentEncoding(bodyKind == "signin" ? signIn : insert);
+    else if (bodyKind == "signin")
+        request.body = QJsonDocument(QJsonObject{{"emailid", m_owner.email}, {"password", m_owner.password}}).toJson(QJsonDocument::Compact);
+
+    const HttpReply reply = rawHttp(m_server->port(), request);
+    QCOMPARE(reply.status, status);
+    if (status != 200) {
+        QVERIFY2(!reply.error().isEmpty(), reply.body.constData());
+        QVERIFY(!reply.body.contains("token"));
+    }
+    QCOMPARE(workers(), workersBefore + (status == 200 && bodyKind == "insert" ? 1 : 0));
+}
+
+void ServerAuthTest::allowedHostNames()
+{
+    // Names given replace the loopback names.
+    ServerProcess named({QStringLiteral("--allowed-host"), QStringLiteral("crew.example"), QStringLiteral("--allowed-host"),
+                         QStringLiteral("10.0.0.5")});
+    QVERIFY2(named.isRunning(), qPrintable(named.failure()));
+    const auto statusFor = [](const ServerProcess &server, const QByteArray &host) {
+        return rawHttp(server.port(), RawRequest{"POST", QStringLiteral("backend/api.php?action=login"),
+                                                 {{"Content-Type", "application/json"}, {"Host", host}},
+                                                 R"({"emailid":"a@b.test","password":"x"})"})
+            .status;
+    };
+    QCOMPARE(statusFor(named, "CREW.example:8443"), 200);
+    QCOMPARE(statusFor(named, "10.0.0.5"), 200);
+    QCOMPARE(statusFor(named, "127.0.0.1"), 403);
+    QCOMPARE(statusFor(named, "crew.example.evil.test"), 403);
+    // A server on every address, with no names given, answers to any name.
+    ServerProcess everywhere({QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")});
+    QVERIFY2(everywhere.isRunning(), qPrintable(everywhere.failure()));
+    QCOMPARE(statusFor(everywhere, "crew.example"), 200);
 }
 
 void ServerAuthTest::registration_data()

@@ -21,6 +21,7 @@ private slots:
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
     void stopsCleanlyOnSigterm();
+    void refusesAPortInUse();
 };
 
 void ServerProgramTest::helpNamesEveryOption()
@@ -31,7 +32,8 @@ void ServerProgramTest::helpNamesEveryOption()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
-                               "--open-registration", "--threads", "postgresql://", "sqlite:"})
+                               "--open-registration", "--allowed-host", "--threads", "--backup-to", "--max-connections",
+                               "--header-timeout", "--body-timeout", "--idle-timeout", "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
 
@@ -44,6 +46,8 @@ void ServerProgramTest::badArgumentsAreRefused_data()
     QTest::newRow("unknown database kind") << QStringList{"--listen", "127.0.0.1:0", "--database", "mysql://x/y"} << "unknown database address";
     QTest::newRow("postgresql without database") << QStringList{"--listen", "127.0.0.1:0", "--database", "postgresql://u@localhost:5432/"} << "one database";
     QTest::newRow("no threads") << QStringList{"--listen", "127.0.0.1:0", "--threads", "0"} << "--threads";
+    QTest::newRow("host name with a blank") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew example"} << "--allowed-host";
+    QTest::newRow("host name with a path") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew.example/x"} << "--allowed-host";
     QTest::newRow("stray argument") << QStringList{"--listen", "127.0.0.1:0", "extra"} << "unexpected argument";
 }
 
@@ -72,6 +76,24 @@ void ServerProgramTest::stopsCleanlyOnSigterm()
     server.stop();
     QCOMPARE(server.lastExitCode(), 0);
     QVERIFY(server.output().contains("stopping on signal 15"));
+}
+
+// A second server on a port that one already serves must not start (two
+// servers would split the requests between them).
+void ServerProgramTest::refusesAPortInUse()
+{
+    ServerProcess first;
+    QVERIFY2(first.isRunning(), qPrintable(first.failure()));
+    QTemporaryDir dir;
+    QProcess second;
+    second.start(program(), {"--listen", QStringLiteral("127.0.0.1:%1").arg(first.port()), "--database",
+                             "sqlite:" + dir.filePath("x.sqlite")});
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 2);
+    const QString error = QString::fromLocal8Bit(second.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("cannot listen on 127.0.0.1:%1: Address already in use").arg(first.port())), qPrintable(error));
+    QVERIFY(!second.readAllStandardOutput().contains("listening on"));
+    QCOMPARE(first.get("api/clients?dataid=nothing").status, 401);
 }
 
 QTEST_GUILESS_MAIN(ServerProgramTest)

@@ -154,6 +154,29 @@ public:
         return twin;
     }
 
+    // A server on an existing SQLite file (a restored backup, say). It leaves
+    // the file where it is when it goes.
+    static std::unique_ptr<ServerProcess> onSqliteFile(const QString &file, const QStringList &extraArguments = {},
+                                                       int readyTimeoutMs = 90000)
+    {
+        std::unique_ptr<ServerProcess> server(new ServerProcess(SharedDatabase{}));
+        server->m_databaseFile = file;
+        server->m_databaseUrl = QStringLiteral("sqlite:") + file;
+        server->m_arguments = extraArguments;
+        server->start(readyTimeoutMs);
+        return server;
+    }
+
+    // On PostgreSQL: drops the server's database under it (with its open
+    // connections), as a database that has gone away. False on SQLite.
+    bool loseDatabase()
+    {
+        if (m_pgName.isEmpty())
+            return false;
+        dropDatabase();
+        return true;
+    }
+
     ~ServerProcess()
     {
         stop();

@@ -1,0 +1,231 @@
+#include "root/screen_tour.h"
+
+#include "root/navigator.h"
+#include "root/varnel_labour_app.h"
+#include "screens/operations/invoice_preview_dialog.h"
+#include "screens/operations/invoices_screen.h"
+#include "screens/shell/main_shell.h"
+#include "screens/shell/module_table.h"
+#include "screens/signin/login_screen.h"
+#include "theme/app_theme.h"
+#include "ui/busy_button.h"
+#include "ui/message_bar.h"
+#include "ui/module_page.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a step may take before the tour gives up on it.
+constexpr auto kStepDeadline = 60s;
+// Time for the window to draw what it shows once its data is in (and a theme's
+// cross-fade to end) before the step is answered.
+constexpr auto kSettle = 800ms;
+constexpr auto kPoll = 50ms;
+
+// The tour object of this process: lines read on the reader thread reach it
+// through the application object, which outlives it.
+QPointer<ScreenTour> g_tour;
+
+QCoro::Task<bool> waitUntil(std::function<bool()> condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kStepDeadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            co_return false;
+        co_await QCoro::sleepFor(kPoll);
+    }
+    co_return true;
+}
+
+QCoro::Task<> settle()
+{
+    co_await QCoro::sleepFor(kSettle);
+}
+
+QString simplified(const QString &label)
+{
+    return label.simplified().remove(u' ').toLower();
+}
+
+} // namespace
+
+bool ScreenTour::requested(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--tour"));
+}
+
+ScreenTour::ScreenTour(VarnelLabourApp *root) : QObject(root), m_root(root)
+{
+    g_tour = this;
+    // Standard input blocks, so it is read on a thread of its own; the thread is
+    // left to end with the process.
+    std::thread([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromStdString(line);
+            QMetaObject::invokeMethod(qApp, [text] {
+                if (g_tour)
+                    g_tour->enqueue(text);
+            }, Qt::QueuedConnection);
+        }
+    }).detach();
+    answer(QStringLiteral("ready"));
+}
+
+void ScreenTour::answer(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+void ScreenTour::enqueue(const QString &line)
+{
+    if (line.trimmed().isEmpty())
+        return;
+    m_queue.append(line);
+    if (!m_running)
+        QCoro::connect(runQueue(), this, [] {});
+}
+
+QCoro::Task<> ScreenTour::runQueue()
+{
+    QPointer self(this);
+    m_running = true;
+    while (self && !m_queue.isEmpty()) {
+        QStringList words = m_queue.takeFirst().split(u' ', Qt::SkipEmptyParts);
+        const QString command = words.takeFirst();
+        // Named tasks only in awaited expressions (no temporaries inside co_await).
+        QCoro::Task<QString> step = run(command, words);
+        const QString error = co_await std::move(step);
+        if (!self)
+            co_return;
+        answer(error.isEmpty() ? QStringLiteral("ok ") + command
+                               : QStringLiteral("error ") + command + QStringLiteral(": ") + error);
+    }
+    if (self)
+        m_running = false;
+}
+
+QCoro::Task<QString> ScreenTour::run(QString command, QStringList words)
+{
+    if (!m_root)
+        co_return QStringLiteral("the window is gone");
+    if (command == QLatin1String("signin") && words.size() == 2) {
+        const QString email = words.at(0);
+        const QString password = words.at(1);
+        QCoro::Task<QString> step = signIn(email, password);
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("open") && !words.isEmpty()) {
+        const QString label = words.join(u' ');
+        QCoro::Task<QString> step = openModule(label);
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("preview") && words.isEmpty()) {
+        QCoro::Task<QString> step = openPreview();
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("theme") && words.size() == 1) {
+        bool ok = false;
+        const int index = words.at(0).toInt(&ok);
+        if (!ok || index < 0 || index > 8)
+            co_return QStringLiteral("a theme is a number from 0 to 8");
+        QCoro::Task<> change = changeTheme(index);
+        co_await std::move(change);
+        co_await settle();
+        co_return QString();
+    }
+    if (command == QLatin1String("quit") && words.isEmpty()) {
+        m_root->window()->close();
+        co_return QString();
+    }
+    co_return QStringLiteral("unknown command or wrong number of words");
+}
+
+QCoro::Task<QString> ScreenTour::signIn(QString email, QString password)
+{
+    auto *login = qobject_cast<LoginScreen *>(m_root->navigator()->top());
+    if (!login)
+        co_return QStringLiteral("the login screen is not shown");
+    login->emailField()->setText(email);
+    login->passwordField()->setText(password);
+    login->signInButton()->click();
+    // Until the shell replaces the login screen, or the sign-in gives up.
+    QPointer root = m_root;
+    QPointer<LoginScreen> shown = login;
+    QCoro::Task<bool> wait = waitUntil([root, shown] { return !root || !shown || !shown->isBusy(); });
+    const bool finished = co_await std::move(wait);
+    if (!root)
+        co_return QStringLiteral("the window is gone");
+    if (!qobject_cast<MainShell *>(root->navigator()->top())) {
+        const MessageBar *bar = MessageBar::current(root->navigator()->top());
+        if (!finished || !bar)
+            co_return QStringLiteral("the sign-in did not finish");
+        co_return bar->text();
+    }
+    co_await settle();
+    co_return QString();
+}
+
+QCoro::Task<QString> ScreenTour::openModule(QString label)
+{
+    auto *shell = qobject_cast<MainShell *>(m_root->navigator()->top());
+    if (!shell)
+        co_return QStringLiteral("not signed in");
+    const ModuleEntry *entry = nullptr;
+    for (const ModuleEntry &e : moduleTable()) {
+        if (simplified(e.label) == simplified(label))
+            entry = &e;
+    }
+    if (!entry)
+        co_return QStringLiteral("no module is called ") + label;
+
+    // A dialog left open by an earlier step would cover the module.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    shell->select(entry->id);
+    QPointer<ModulePage> page = qobject_cast<ModulePage *>(shell->currentModuleScreen());
+    if (page) {
+        QCoro::Task<bool> wait = waitUntil([page] { return !page || !page->isLoading(); });
+        const bool loaded = co_await std::move(wait);
+        if (!page)
+            co_return QStringLiteral("the module closed while loading");
+        if (!loaded)
+            co_return QStringLiteral("the module's data did not arrive");
+    }
+    co_await settle();
+    co_return QString();
+}
+
+QCoro::Task<QString> ScreenTour::openPreview()
+{
+    auto *shell = qobject_cast<MainShell *>(m_root->navigator()->top());
+    auto *invoices = shell ? qobject_cast<InvoicesScreen *>(shell->currentModuleScreen()) : nullptr;
+    if (!invoices)
+        co_return QStringLiteral("the Invoices module is not shown");
+    if (invoices->model()->rowCount() == 0)
+        co_return QStringLiteral("there is no invoice");
+    QPointer<InvoicePreviewDialog> dialog = invoices->_openInvoicePreview(invoices->model()->at(0));
+    QCoro::Task<bool> wait = waitUntil([dialog] { return !dialog || dialog->isVisible(); });
+    const bool shown = co_await std::move(wait);
+    if (!dialog || !shown)
+        co_return QStringLiteral("the preview did not open");
+    co_await settle();
+    co_return QString();
+}

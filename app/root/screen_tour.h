@@ -1,0 +1,48 @@
+#pragma once
+// A scripted tour of the running program, for making screenshots of it
+// (scripts/screenshots). It exists only when the program is started with
+// `--tour`: the module then reads one command per line on standard input and
+// answers each on standard output once the window shows the result, so that a
+// script can capture the screen in between.
+//
+//   signin EMAIL PASSWORD   signs in through the login screen
+//   open MODULE             selects a module by its side-list label ("Workforce",
+//                           "Visa Radar", …) and waits for its data
+//   preview                 opens the tax-invoice preview of the first invoice
+//                           (the Invoices module must be shown)
+//   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
+//   quit                    closes the window (the program ends)
+//
+// Answers: "ready" once the first screen is shown, then "ok COMMAND" or
+// "error COMMAND: reason" for each command. The password travels on standard
+// input, never on the command line, and is never echoed.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class VarnelLabourApp;
+
+class ScreenTour : public QObject {
+    Q_OBJECT
+public:
+    // Whether the entry arguments ask for the tour.
+    static bool requested(const QStringList &arguments);
+
+    // Starts the tour over `root` and prints "ready".
+    explicit ScreenTour(VarnelLabourApp *root);
+
+private:
+    void enqueue(const QString &line);
+    QCoro::Task<> runQueue();
+    QCoro::Task<QString> run(QString command, QStringList words);
+    QCoro::Task<QString> signIn(QString email, QString password);
+    QCoro::Task<QString> openModule(QString label);
+    QCoro::Task<QString> openPreview();
+    static void answer(const QString &text);
+
+    QPointer<VarnelLabourApp> m_root;
+    QStringList m_queue;
+    bool m_running = false;
+};

@@ -1,0 +1,96 @@
+#include "engine/gzip_coding.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace engine::gzip {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+// The q value of one list element ("gzip;q=0.5" → 0.5); 1 without one, 0 when unreadable.
+double quality(std::string_view parameters)
+{
+    double q = 1.0;
+    while (!parameters.empty()) {
+        const size_t semicolon = parameters.find(';');
+        const std::string parameter = lower(trimmed(parameters.substr(0, semicolon)));
+        parameters = semicolon == std::string_view::npos ? std::string_view() : parameters.substr(semicolon + 1);
+        if (parameter.rfind("q=", 0) != 0)
+            continue;
+        try {
+            size_t used = 0;
+            q = std::stod(parameter.substr(2), &used);
+            if (used != parameter.size() - 2)
+                return 0.0;
+        } catch (...) {
+            return 0.0;
+        }
+    }
+    return q;
+}
+
+} // namespace
+
+bool accepted(std::string_view acceptEncoding)
+{
+    std::optional<double> named;
+    std::optional<double> any;
+    while (!acceptEncoding.empty()) {
+        const size_t comma = acceptEncoding.find(',');
+        const std::string_view element = acceptEncoding.substr(0, comma);
+        acceptEncoding = comma == std::string_view::npos ? std::string_view() : acceptEncoding.substr(comma + 1);
+        const size_t semicolon = element.find(';');
+        const std::string coding = lower(trimmed(element.substr(0, semicolon)));
+        const double q = semicolon == std::string_view::npos ? 1.0 : quality(element.substr(semicolon + 1));
+        if (coding == "gzip" || coding == "x-gzip")
+            named = std::max(named.value_or(0.0), q);
+        else if (coding == "*")
+            any = q;
+    }
+    if (named)
+        return *named > 0.0;
+    return any && *any > 0.0;
+}
+
+std::optional<QByteArray> compress(const QByteArray &bytes)
+{
+    z_stream stream{};
+    // 15 window bits + 16: a gzip wrapper instead of the zlib one.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    QByteArray out;
+    out.resize(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const auto written = qsizetype(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::nullopt;
+    out.truncate(written);
+    return out;
+}
+
+} // namespace engine::gzip

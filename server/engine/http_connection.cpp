@@ -1,0 +1,343 @@
+#include "engine/http_connection.h"
+
+#include "engine/gzip_coding.h"
+#include "engine/worker_pool.h"
+#include "http/http_reply.h"
+#include "http/log.h"
+#include "http/router.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+namespace engine {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+std::string text(beast::string_view view)
+{
+    return std::string(view.data(), view.size());
+}
+
+beast::string_view view(const QByteArray &bytes)
+{
+    return beast::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// The Date header's value, made again once a second per thread.
+const std::string &httpDate()
+{
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    thread_local std::time_t second = 0;
+    thread_local std::string value;
+    const std::time_t now = std::time(nullptr);
+    if (now != second || value.empty()) {
+        std::tm t{};
+        gmtime_r(&now, &t);
+        char line[40];
+        std::snprintf(line, sizeof line, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[t.tm_wday], t.tm_mday,
+                      months[t.tm_mon], t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+        value = line;
+        second = now;
+    }
+    return value;
+}
+
+bool isParseError(const beast::error_code &ec)
+{
+    static const auto &category = bhttp::make_error_code(bhttp::error::bad_method).category();
+    return ec.category() == category && ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message;
+}
+
+// What is wrong with the framing of a request whose header Beast accepted:
+// the status and message to refuse it with, or nothing.
+std::optional<std::pair<int, QString>> framingProblem(const bhttp::request_parser<bhttp::string_body> &parser)
+{
+    const auto &message = parser.get();
+    if (message.version() != 10 && message.version() != 11)
+        return std::pair{505, QStringLiteral("only HTTP/1.0 and HTTP/1.1 are served")};
+    if (message.version() == 11 && message.count(bhttp::field::host) != 1)
+        return std::pair{400, QStringLiteral("an HTTP/1.1 request needs exactly one Host header")};
+    if (message.count(bhttp::field::transfer_encoding) > 0) {
+        // Beast has refused Transfer-Encoding beside Content-Length; what is
+        // left to check is that "chunked" is the only coding.
+        std::string codings;
+        const auto [first, last] = message.equal_range(bhttp::field::transfer_encoding);
+        for (auto field = first; field != last; ++field)
+            codings += (codings.empty() ? "" : ",") + text(field->value());
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        while (!codings.empty() && blank(codings.back()))
+            codings.pop_back();
+        while (!codings.empty() && blank(codings.front()))
+            codings.erase(codings.begin());
+        if (!beast::iequals(codings, "chunked"))
+            return std::pair{501, QStringLiteral("transfer encoding not supported; only chunked is")};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(tcp::socket socket, EngineContext &context)
+    : m_stream(std::move(socket))
+    , m_context(context)
+{
+    beast::error_code ec;
+    const auto peer = m_stream.socket().remote_endpoint(ec);
+    if (!ec)
+        m_remoteAddress = peer.address().to_string();
+    // Each reply leaves at once instead of waiting for the client's delayed ACK.
+    m_stream.socket().set_option(tcp::no_delay(true), ec);
+}
+
+HttpConnection::~HttpConnection()
+{
+    if (m_counted)
+        --m_context.openConnections;
+}
+
+void HttpConnection::start()
+{
+    ++m_context.openConnections;
+    m_counted = true;
+    awaitRequest();
+}
+
+void HttpConnection::refuseBusy()
+{
+    refuse(503, QStringLiteral("the server is busy: too many open connections, try again shortly"));
+}
+
+void HttpConnection::awaitRequest()
+{
+    if (m_buffer.size() > 0) { // the next pipelined request is already here
+        readHeader();
+        return;
+    }
+    m_stream.expires_after(m_context.limits.idleTimeout);
+    m_stream.async_read_some(m_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t read) {
+        if (ec)
+            return; // idle too long, or the client went: the socket closes with this object
+        self->m_buffer.commit(read);
+        self->readHeader();
+    });
+}
+
+void HttpConnection::readHeader()
+{
+    m_parser.emplace();
+    m_parser->header_limit(std::uint32_t(m_context.limits.headerBytes));
+    m_parser->body_limit(std::uint64_t(m_context.limits.bodyBytes));
+    m_method.clear();
+    m_path.clear();
+    m_stream.expires_after(m_context.limits.headerTimeout);
+    bhttp::async_read_header(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->onHeader(ec);
+    });
+}
+
+void HttpConnection::onHeader(beast::error_code ec)
+{
+    if (ec == bhttp::error::body_limit) // a Content-Length over the limit
+        return refuse(413, QStringLiteral("request body too large"));
+    if (ec == bhttp::error::header_limit) {
+        // The parser keeps the request line once it is whole: without one,
+        // the line itself is what ran over.
+        if (m_parser->get().target().empty())
+            return refuse(414, QStringLiteral("request address too long"));
+        return refuse(431, QStringLiteral("request header fields too large"));
+    }
+    if (isParseError(ec))
+        return refuse(400, QStringLiteral("malformed request"));
+    if (ec)
+        return; // time-out, or the client went
+
+    const auto &message = m_parser->get();
+    m_method = text(message.method_string());
+    const std::string_view target(message.target().data(), message.target().size());
+    m_path = http::decodePath(target.substr(0, target.find('?')));
+    if (const auto problem = framingProblem(*m_parser))
+        return refuse(problem->first, problem->second);
+    if (m_parser->is_done())
+        return dispatch();
+    if (message.version() == 11 && beast::iequals(message[bhttp::field::expect], "100-continue")) {
+        static const char interim[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        m_stream.expires_after(m_context.limits.writeTimeout);
+        net::async_write(m_stream, net::buffer(interim, sizeof interim - 1),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (!ec)
+                                 self->readBody();
+                         });
+        return;
+    }
+    readBody();
+}
+
+void HttpConnection::readBody()
+{
+    m_stream.expires_after(m_context.limits.bodyTimeout);
+    bhttp::async_read(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->onBody(ec);
+    });
+}
+
+void HttpConnection::onBody(beast::error_code ec)
+{
+    if (ec == bhttp::error::body_limit) // a chunked body growing over the limit
+        return refuse(413, QStringLiteral("request body too large"));
+    if (isParseError(ec))
+        return refuse(400, QStringLiteral("malformed request"));
+    if (ec)
+        return;
+    dispatch();
+}
+
+void HttpConnection::dispatch()
+{
+    m_stream.expires_never();
+    auto message = m_parser->release();
+    m_parser.reset();
+
+    http::Request request;
+    request.method = m_method;
+    request.target = text(message.target());
+    const size_t question = request.target.find('?');
+    request.path = m_path;
+    if (question != std::string::npos)
+        request.query = request.target.substr(question + 1);
+    request.headers.reserve(size_t(std::distance(message.begin(), message.end())));
+    for (const auto &field : message)
+        request.headers.emplace_back(text(field.name_string()), text(field.value()));
+    request.body = std::move(message.body());
+    request.remoteAddress = m_remoteAddress;
+
+    // HEAD is answered as GET without the body.
+    const bool head = request.method == "HEAD";
+    if (head)
+        request.method = "GET";
+    const unsigned version = message.version();
+    const bool keepAlive = message.keep_alive();
+    const bool gzipAccepted = gzip::accepted(std::string_view(message[bhttp::field::accept_encoding].data(),
+                                                              message[bhttp::field::accept_encoding].size()));
+
+    m_context.workers.post([self = shared_from_this(), request = std::move(request), version, keepAlive, head, gzipAccepted] {
+        http::Response response;
+        try {
+            self->m_context.router.dispatch(request, response);
+        } catch (const std::exception &) {
+            response = {};
+            reply::error(response, 500, QStringLiteral("internal server error"));
+        }
+        // Method, path and status only: no query string, header or body.
+        logLine(QStringLiteral("%1 %2 %3")
+                    .arg(QString::fromStdString(head ? std::string("HEAD") : request.method), QString::fromStdString(request.path))
+                    .arg(response.status));
+        auto reply = prepare(response, self->m_context.limits, version, keepAlive, head, gzipAccepted);
+        net::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->write(std::move(reply)); });
+    });
+}
+
+void HttpConnection::refuse(int status, const QString &message)
+{
+    m_parser.reset();
+    http::Response response;
+    reply::error(response, status, message);
+    response.close = true;
+    logLine(QStringLiteral("%1 %2 %3")
+                .arg(m_method.empty() ? QStringLiteral("-") : QString::fromStdString(m_method),
+                     m_path.empty() ? QStringLiteral("-") : QString::fromStdString(m_path))
+                .arg(status));
+    write(prepare(response, m_context.limits, 11, false, false, false));
+}
+
+std::unique_ptr<HttpConnection::Outgoing> HttpConnection::prepare(const http::Response &response, const EngineLimits &limits,
+                                                                  unsigned version, bool keepAlive, bool head, bool gzipAccepted)
+{
+    auto out = std::make_unique<Outgoing>();
+    auto &message = out->message;
+    message.version(version);
+    message.result(unsigned(response.status));
+    if (!response.contentType.isEmpty())
+        message.set(bhttp::field::content_type, view(response.contentType));
+    for (const auto &[name, value] : response.headers)
+        message.insert(view(name), view(value));
+
+    QByteArray body = response.body;
+    const bool compressible = size_t(body.size()) >= limits.gzipFrom || !response.gzipBody.isEmpty();
+    if (compressible) {
+        message.set(bhttp::field::vary, "Accept-Encoding");
+        if (gzipAccepted) {
+            std::optional<QByteArray> packed;
+            if (!response.gzipBody.isEmpty())
+                packed = response.gzipBody;
+            else if (auto made = gzip::compress(body); made && made->size() < body.size())
+                packed = std::move(made);
+            if (packed) {
+                body = *packed;
+                message.set(bhttp::field::content_encoding, "gzip");
+            }
+        }
+    }
+    message.set(bhttp::field::date, httpDate());
+    out->keepAlive = keepAlive && !response.close;
+    message.keep_alive(out->keepAlive);
+    out->bytes = body;
+    message.content_length(std::uint64_t(body.size()));
+    if (!head)
+        message.body() = bhttp::span_body<const char>::value_type(out->bytes.constData(), size_t(out->bytes.size()));
+    return out;
+}
+
+void HttpConnection::write(std::unique_ptr<Outgoing> reply)
+{
+    m_outgoing = std::move(reply);
+    m_stream.expires_after(m_context.limits.writeTimeout);
+    bhttp::async_write(m_stream, m_outgoing->message, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        const bool keepAlive = self->m_outgoing->keepAlive;
+        self->m_outgoing.reset();
+        if (ec && ec != bhttp::error::end_of_stream)
+            return;
+        if (keepAlive)
+            self->awaitRequest();
+        else
+            self->closeGracefully();
+    });
+}
+
+void HttpConnection::closeGracefully()
+{
+    // Closing with unread bytes in the socket would reset the connection and
+    // could lose the reply just sent (a 413 while the client is still
+    // uploading): say we are done, then read and drop what still comes for a
+    // short while.
+    beast::error_code ec;
+    m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec)
+        return;
+    m_stream.expires_after(m_context.limits.lingerTimeout);
+    drainThenClose();
+}
+
+void HttpConnection::drainThenClose()
+{
+    m_stream.async_read_some(net::buffer(m_drain), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (!ec)
+            self->drainThenClose();
+    });
+}
+
+} // namespace engine

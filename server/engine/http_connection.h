@@ -1,0 +1,93 @@
+#pragma once
+
+// Engine-internal: included by the engine's own sources only, so that Beast and
+// Asio stay out of every other translation unit.
+
+#include "engine/engine_limits.h"
+#include "http/request.h"
+#include "http/response.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/span_body.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace http {
+class Router;
+}
+
+namespace engine {
+
+class WorkerPool;
+
+// What every connection of one server shares.
+struct EngineContext {
+    const http::Router &router;
+    WorkerPool &workers;
+    EngineLimits limits;
+    std::atomic<int> openConnections{0};
+};
+
+// One client connection: reads a request (header under the header time-out,
+// body under the body time-out and the size limits), hands it to a worker
+// thread, writes the reply, and reads the next one. One request at a time, so
+// pipelined requests are answered in the order sent. Every step but the route
+// itself runs on the I/O thread.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(boost::asio::ip::tcp::socket socket, EngineContext &context);
+    ~HttpConnection();
+    HttpConnection(const HttpConnection &) = delete;
+    HttpConnection &operator=(const HttpConnection &) = delete;
+
+    // Serves requests until the client goes, a time-out passes or a request
+    // is refused.
+    void start();
+    // Answers 503 to whatever the client sends and closes (the connection cap).
+    void refuseBusy();
+
+private:
+    // A reply ready for the wire, made on a worker thread or by the engine.
+    struct Outgoing {
+        QByteArray bytes; // the body the message points into
+        boost::beast::http::response<boost::beast::http::span_body<const char>> message;
+        bool keepAlive = false;
+    };
+
+    void awaitRequest();
+    void readHeader();
+    void onHeader(boost::beast::error_code ec);
+    void readBody();
+    void onBody(boost::beast::error_code ec);
+    void dispatch();
+    // Answers with the error shape and closes afterwards.
+    void refuse(int status, const QString &message);
+    void write(std::unique_ptr<Outgoing> reply);
+    void closeGracefully();
+    void drainThenClose();
+
+    // Makes the wire form of a reply; runs on a worker thread for routes.
+    static std::unique_ptr<Outgoing> prepare(const http::Response &response, const EngineLimits &limits, unsigned version,
+                                             bool keepAlive, bool head, bool gzipAccepted);
+
+    boost::beast::tcp_stream m_stream;
+    EngineContext &m_context;
+    boost::beast::flat_buffer m_buffer;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
+    std::unique_ptr<Outgoing> m_outgoing;
+    std::string m_remoteAddress;
+    std::string m_method; // of the request being served, for the log line
+    std::string m_path;
+    bool m_counted = false;
+    char m_drain[4096];
+};
+
+} // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/http_server.h"
+
+#include "engine/http_connection.h"
+#include "engine/worker_pool.h"
+#include "http/log.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <QString>
+
+#include <stdexcept>
+#include <thread>
+
+namespace engine {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct HttpServer::Impl {
+    Impl(const http::Router &router, int workerThreads, EngineLimits limits)
+        : workers(workerThreads)
+        , context{router, workers, limits}
+    {
+    }
+
+    void accept()
+    {
+        acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted || !acceptor.is_open())
+                return;
+            if (ec) {
+                // Out of descriptors (or memory) for now: try again shortly
+                // instead of spinning; the connections that end free some.
+                if (!warnedOfAcceptFailure) {
+                    logLine(QStringLiteral("cannot accept a connection: %1").arg(QString::fromStdString(ec.message())));
+                    warnedOfAcceptFailure = true;
+                }
+                retry.expires_after(std::chrono::milliseconds(100));
+                retry.async_wait([this](boost::system::error_code waited) {
+                    if (!waited)
+                        accept();
+                });
+                return;
+            }
+            warnedOfAcceptFailure = false;
+            const auto connection = std::make_shared<HttpConnection>(std::move(socket), context);
+            if (context.openConnections.load() >= context.limits.maxConnections)
+                connection->refuseBusy();
+            else
+                connection->start();
+            accept();
+        });
+    }
+
+    // Destroyed in reverse order: the I/O context (and with it every
+    // connection still waiting in it) goes before the context they count in.
+    WorkerPool workers;
+    EngineContext context;
+    net::io_context io{1};
+    tcp::acceptor acceptor{io};
+    net::steady_timer retry{io};
+    std::thread ioThread;
+    bool warnedOfAcceptFailure = false;
+    bool stopped = false;
+};
+
+HttpServer::HttpServer(const http::Router &router, int workerThreads, EngineLimits limits)
+    : m(std::make_unique<Impl>(router, workerThreads, limits))
+{
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+}
+
+int HttpServer::listen(const std::string &host, int port)
+{
+    boost::system::error_code ec;
+    tcp::endpoint endpoint;
+    const auto address = net::ip::make_address(host, ec);
+    if (!ec) {
+        endpoint = tcp::endpoint(address, static_cast<unsigned short>(port));
+    } else {
+        tcp::resolver resolver(m->io);
+        const auto found = resolver.resolve(host, std::to_string(port), ec);
+        if (ec || found.empty())
+            throw std::runtime_error(ec ? ec.message() : std::string("no address for this host"));
+        endpoint = found.begin()->endpoint();
+    }
+    m->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) // lets a restarted server take its port while old connections linger; never a port that is listened on
+        m->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec)
+        m->acceptor.bind(endpoint, ec);
+    if (!ec)
+        m->acceptor.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        boost::system::error_code ignored;
+        m->acceptor.close(ignored);
+        throw std::runtime_error(ec.message());
+    }
+    return m->acceptor.local_endpoint().port();
+}
+
+void HttpServer::start()
+{
+    m->accept();
+    m->ioThread = std::thread([this] {
+        for (;;) {
+            try {
+                m->io.run();
+                return;
+            } catch (const std::exception &e) {
+                // One connection's failure (out of memory, say) must not end
+                // the server: it is logged and serving goes on.
+                logLine(QStringLiteral("HTTP engine: %1").arg(QString::fromLocal8Bit(e.what())));
+            }
+        }
+    });
+}
+
+void HttpServer::stop()
+{
+    if (m->stopped)
+        return;
+    m->stopped = true;
+    net::post(m->io, [this] {
+        boost::system::error_code ignored;
+        m->acceptor.close(ignored);
+        m->retry.cancel();
+    });
+    m->workers.stop();
+    m->io.stop();
+    if (m->ioThread.joinable())
+        m->ioThread.join();
+}
+
+} // namespace engine

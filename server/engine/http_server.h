@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/engine_limits.h"
+
+#include <memory>
+#include <string>
+
+namespace http {
+class Router;
+}
+
+namespace engine {
+
+// The HTTP/1.1 server: one I/O thread holds every connection (however many sit
+// idle), and the routes run on a pool of worker threads, each with its own
+// database connection. See HttpConnection for one connection's life.
+class HttpServer {
+public:
+    // The router (and whatever its handlers use) must outlive the server.
+    HttpServer(const http::Router &router, int workerThreads, EngineLimits limits);
+    ~HttpServer();
+    HttpServer(const HttpServer &) = delete;
+    HttpServer &operator=(const HttpServer &) = delete;
+
+    // Binds and listens on host:port (port 0: a free one) and gives the port;
+    // throws std::runtime_error with the reason when it cannot (the port is
+    // taken, the host unknown). The port is never shared with another server.
+    int listen(const std::string &host, int port);
+    // Serves from now on, on threads of its own.
+    void start();
+    // Stops accepting, lets the running routes finish, drops every connection.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#include "service/sent_values.h"
+
+#include "service/iso_date.h"
+
+QJsonObject sentValues(const RecordSchema &schema, const JsonInput &body, bool newRecord)
+{
+    QJsonObject values;
+    for (const FieldSpec &spec : schema.fields) {
+        if ((spec.serverOwned && !newRecord) || !body.has(spec.key))
+            continue;
+        switch (spec.kind) {
+        case FieldSpec::Kind::Real:
+            values.insert(spec.key, spec.serverOwned ? body.balance(spec.key, 0) : body.amount(spec.key, 0));
+            break;
+        case FieldSpec::Kind::Date: {
+            const QString text = body.text(spec.key).trimmed();
+            if (!text.isEmpty())
+                IsoDate::require(spec.key, text);
+            values.insert(spec.key, text);
+            break;
+        }
+        case FieldSpec::Kind::Text:
+            values.insert(spec.key, body.text(spec.key).trimmed());
+            break;
+        }
+    }
+    return values;
+}

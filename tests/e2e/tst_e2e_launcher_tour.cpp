@@ -1,0 +1,128 @@
+// The real program: Varnel_Crewmark loading data/libapp.so, pointed by its saved
+// settings at a real crewmark-server with the demo agency, driven through the
+// scripted tour that scripts/screenshots uses (commands on standard input,
+// answers on standard output).
+
+#include "server_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 90000;
+
+} // namespace
+
+class TestLauncherTour : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tour_data();
+    void tour();
+    void quitEndsTheProgram();
+    void cleanupTestCase();
+
+private:
+    QString ask(const QString &command);
+    QString nextLine();
+
+    std::unique_ptr<ServerProcess> m_server;
+    QTemporaryDir m_home;
+    QProcess m_client;
+};
+
+void TestLauncherTour::initTestCase()
+{
+    CREWMARK_REQUIRE_SERVER_BACKEND();
+    m_server = std::make_unique<ServerProcess>(QStringList{QStringLiteral("--demo")});
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->failure()));
+
+    // A user of its own: saved settings that name the test server.
+    QVERIFY(m_home.isValid());
+    const QString settingsDir = m_home.filePath(QStringLiteral("data/Varnel/Varnel Crewmark"));
+    QVERIFY(QDir().mkpath(settingsDir));
+    QFile preferences(settingsDir + QStringLiteral("/preferences.json"));
+    QVERIFY(preferences.open(QIODevice::WriteOnly));
+    preferences.write(QStringLiteral("{\"server\": \"%1\"}\n").arg(m_server->baseUrl()).toUtf8());
+    preferences.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_client.setProcessEnvironment(env);
+    m_client.setProcessChannelMode(QProcess::SeparateChannels);
+    m_client.setProgram(qEnvironmentVariable("CREWMARK_BIN_DIR") + QStringLiteral("/Varnel_Crewmark"));
+    m_client.setArguments({QStringLiteral("--tour")});
+    m_client.start();
+    QVERIFY2(m_client.waitForStarted(kWaitMs), qPrintable(m_client.errorString()));
+    QCOMPARE(nextLine(), QStringLiteral("ready"));
+}
+
+void TestLauncherTour::cleanupTestCase()
+{
+    if (m_client.state() != QProcess::NotRunning) {
+        m_client.kill();
+        m_client.waitForFinished(kWaitMs);
+    }
+    m_server.reset();
+}
+
+QString TestLauncherTour::nextLine()
+{
+    if (!QTest::qWaitFor([this] { return m_client.canReadLine() || m_client.state() == QProcess::NotRunning; }, kWaitMs)
+        || !m_client.canReadLine())
+        return QStringLiteral("(no answer; standard error: %1)").arg(QString::fromLocal8Bit(m_client.readAllStandardError()));
+    return QString::fromUtf8(m_client.readLine()).trimmed();
+}
+
+QString TestLauncherTour::ask(const QString &command)
+{
+    m_client.write((command + u'\n').toUtf8());
+    return nextLine();
+}
+
+// One conversation, in order: each row's command is sent after the row before.
+void TestLauncherTour::tour_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("open before sign-in") << "open Workforce" << "error open: not signed in";
+    QTest::newRow("wrong password") << "signin demo@varnel-crewmark.om not-the-password"
+                                    << "error signin: Invalid email or password";
+    QTest::newRow("sign-in") << "signin demo@varnel-crewmark.om crewmark-demo" << "ok signin";
+    QTest::newRow("module by label") << "open Visa Radar" << "ok open";
+    QTest::newRow("label in other case") << "open wps payroll" << "ok open";
+    QTest::newRow("unknown module") << "open Payroll Office" << "error open: no module is called Payroll Office";
+    QTest::newRow("preview elsewhere") << "preview" << "error preview: the Invoices module is not shown";
+    QTest::newRow("invoices") << "open Invoices" << "ok open";
+    QTest::newRow("preview") << "preview" << "ok preview";
+    QTest::newRow("next module over the preview") << "open Accounting" << "ok open";
+    QTest::newRow("theme out of range") << "theme 9" << "error theme: a theme is a number from 0 to 8";
+    QTest::newRow("light theme") << "theme 8" << "ok theme";
+    QTest::newRow("unknown command") << "dance" << "error dance: unknown command or wrong number of words";
+}
+
+void TestLauncherTour::tour()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QCOMPARE(ask(command), answer);
+}
+
+void TestLauncherTour::quitEndsTheProgram()
+{
+    QCOMPARE(ask(QStringLiteral("quit")), QStringLiteral("ok quit"));
+    QVERIFY(m_client.waitForFinished(kWaitMs));
+    QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_client.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLauncherTour)
+#include "tst_e2e_launcher_tour.moc"

@@ -1,0 +1,188 @@
+// The server held under load for a while: wrk reads the demo company's lists
+// on several connections while a writer saves workers, receipts and expenses.
+// Afterwards every acknowledged write is there, the ledger balances, no
+// request was refused or failed, and the server's memory settled after the
+// warm-up. CREWMARK_SOAK_SECONDS sets the length (30 s by default;
+// scripts/soak SECONDS runs it longer).
+
+#include "server_process.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Resident memory of a process in kB, from /proc.
+qint64 residentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression rss(QStringLiteral("^VmRSS:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const auto match = rss.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The count wrk reports on the line that starts with the label, or 0.
+qint64 wrkCount(const QString &report, const QString &label)
+{
+    const QRegularExpression line(QRegularExpression::escape(label) + QStringLiteral("\\s*([0-9.]+)"));
+    const auto match = line.match(report);
+    return match.hasMatch() ? qint64(match.captured(1).toDouble()) : 0;
+}
+
+} // namespace
+
+class ServerSoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void holdsReadsAndWritesWithoutLosingAny();
+
+private:
+    QString m_wrk;
+};
+
+void ServerSoakTest::initTestCase()
+{
+    CREWMARK_REQUIRE_SERVER_BACKEND();
+    m_wrk = QStandardPaths::findExecutable(QStringLiteral("wrk"));
+    if (m_wrk.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("wrk is not installed (scripts/install-deps installs it)");
+        QSKIP("wrk is not installed");
+    }
+}
+
+void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
+{
+    const int seconds = qMax(10, qEnvironmentVariableIntValue("CREWMARK_SOAK_SECONDS") ? qEnvironmentVariableIntValue("CREWMARK_SOAK_SECONDS") : 30);
+    ServerProcess server({QStringLiteral("--demo")});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    const QString dataId = QStringLiteral("cmdemo_");
+    const QString token = server.tokenFor(dataId);
+    QVERIFY(!token.isEmpty());
+    const QJsonArray clients = server.get(QStringLiteral("api/clients?dataid=") + dataId).array();
+    QVERIFY(!clients.isEmpty());
+    const QString clientName = clients.first().toObject().value(QStringLiteral("company_name")).toString();
+    QVERIFY(!clientName.isEmpty());
+
+    // The reads: every list a signed-in user's screens load, in turn.
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("reads.lua")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral(
+        "local paths = {'/api/labours', '/api/clients', '/api/deployments', '/api/invoices', '/api/timesheets',\n"
+        "  '/api/dashboard/summary', '/api/accounting/summary', '/api/accounting/ledgers', '/api/crm/quotations'}\n"
+        "local n = 0\n"
+        "request = function()\n"
+        "  n = n + 1\n"
+        "  return wrk.format('GET', paths[(n % #paths) + 1] .. '?dataid=%1', {['Authorization'] = 'Bearer %2'})\n"
+        "end\n").arg(dataId, token).toUtf8());
+    script.close();
+    QProcess wrk;
+    wrk.start(m_wrk, {QStringLiteral("-t2"), QStringLiteral("-c16"), QStringLiteral("-d%1s").arg(seconds),
+                      QStringLiteral("--timeout"), QStringLiteral("10s"), QStringLiteral("-s"), script.fileName(),
+                      server.baseUrl()});
+    QVERIFY(wrk.waitForStarted(30000));
+
+    // The writes, four at a time, until wrk is done.
+    QNetworkAccessManager manager;
+    QSet<QString> workers, receipts, vouchers;
+    int inFlight = 0, sent = 0, failed = 0;
+    bool stopping = false;
+    QStringList failures;
+    std::function<void()> sendOne = [&] {
+        const int n = ++sent;
+        const int kind = n % 3;
+        const char *path = kind == 0 ? "api/labours" : kind == 1 ? "api/accounting/receipts" : "api/accounting/expenses";
+        QNetworkRequest request(server.url(QString::fromLatin1(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("x-dataid", dataId.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        const QJsonObject body = kind == 0 ? QJsonObject{{"badge_no", QStringLiteral("S-%1").arg(n)}, {"first_name", "Soak"}, {"status", "Available"}}
+                               : kind == 1 ? QJsonObject{{"client_name", clientName}, {"amount", 12.5}, {"reference_no", QString::number(n)}}
+                                           : QJsonObject{{"category", "Catering"}, {"description", QStringLiteral("Soak %1").arg(n)}, {"amount", 7.25}};
+        QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        ++inFlight;
+        QObject::connect(reply, &QNetworkReply::finished, &manager, [&, reply, kind, n] {
+            --inFlight;
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+            reply->deleteLater();
+            if (status != 200) {
+                ++failed;
+                if (failures.size() < 5)
+                    failures << QStringLiteral("%1 → %2 %3").arg(QString::fromLatin1(path)).arg(status).arg(reply->errorString());
+            } else if (kind == 0) {
+                workers << QStringLiteral("S-%1").arg(n);
+            } else if (kind == 1) {
+                receipts << answer.value(QStringLiteral("receipt_no")).toString();
+            } else {
+                vouchers << answer.value(QStringLiteral("voucher_no")).toString();
+            }
+            if (!stopping)
+                sendOne();
+        });
+    };
+    for (int i = 0; i < 4; ++i)
+        sendOne();
+
+    // Memory after the warm-up (a third of the run), and at the end.
+    qint64 warm = -1;
+    QTimer::singleShot(seconds * 1000 / 3, &manager, [&] { warm = residentKb(server.pid()); });
+    QStringList trace;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, &manager, [&] { trace << QString::number(residentKb(server.pid()) / 1024); });
+    sampler.start(seconds * 100);
+    QTRY_VERIFY_WITH_TIMEOUT(wrk.state() == QProcess::NotRunning, (seconds + 60) * 1000);
+    const qint64 end = residentKb(server.pid());
+    stopping = true;
+    QTRY_COMPARE_WITH_TIMEOUT(inFlight, 0, 60000);
+
+    const QString report = QString::fromLocal8Bit(wrk.readAllStandardOutput());
+    QCOMPARE(wrk.exitCode(), 0);
+    const QRegularExpression total(QStringLiteral("(\\d+) requests in"));
+    const qint64 reads = total.match(report).captured(1).toLongLong();
+    qInfo("soak of %d s: %lld reads, %d writes (%d failed), memory %lld kB after warm-up, %lld kB at the end",
+          seconds, reads, sent, failed, warm, end);
+    qInfo("resident memory (MB) every tenth of the run: %s", qPrintable(trace.join(QLatin1Char(' '))));
+    QVERIFY2(reads > 0, qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Non-2xx")), qPrintable(report));
+    QCOMPARE(wrkCount(report, QStringLiteral("timeout")), 0);
+    QVERIFY2(failed == 0, qPrintable(failures.join(QStringLiteral("; "))));
+    QVERIFY(warm > 0 && end > 0);
+    QVERIFY2(end <= warm + warm / 10, qPrintable(QStringLiteral("%1 kB after warm-up, %2 kB at the end").arg(warm).arg(end)));
+
+    // Every acknowledged write is there, once.
+    QSet<QString> storedWorkers, storedReceipts, storedVouchers;
+    for (const QJsonValue &row : server.get(QStringLiteral("api/labours?dataid=") + dataId).array())
+        storedWorkers << row.toObject().value(QStringLiteral("badge_no")).toString();
+    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/receipts?dataid=") + dataId).array())
+        storedReceipts << row.toObject().value(QStringLiteral("receipt_no")).toString();
+    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/expenses?dataid=") + dataId).array())
+        storedVouchers << row.toObject().value(QStringLiteral("voucher_no")).toString();
+    QVERIFY(workers.size() > 0 && receipts.size() > 0 && vouchers.size() > 0);
+    QVERIFY(storedWorkers.contains(workers));
+    QVERIFY(storedReceipts.contains(receipts));
+    QVERIFY(storedVouchers.contains(vouchers));
+
+    // The ledger balances.
+    double debits = 0, credits = 0;
+    for (const QJsonValue &line : server.get(QStringLiteral("api/accounting/ledgers?dataid=") + dataId).array()) {
+        debits += line.toObject().value(QStringLiteral("debit")).toDouble();
+        credits += line.toObject().value(QStringLiteral("credit")).toDouble();
+    }
+    QVERIFY2(std::fabs(debits - credits) < 0.001, qPrintable(QStringLiteral("debits %1, credits %2").arg(debits).arg(credits)));
+}
+
+QTEST_GUILESS_MAIN(ServerSoakTest)
+#include "tst_server_soak.moc"
