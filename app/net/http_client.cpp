@@ -1,6 +1,7 @@
 #include "http_client.h"
 
 #include "json_row_reader.h"
+#include "net/trusted_authorities.h"
 #include "session/global.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 
@@ -36,6 +38,7 @@ QNetworkAccessManager *manager()
     // (authentication requests are left unanswered and fail).
     static QPointer<QNetworkAccessManager> instance;
     if (!instance) {
+        trustInstallationAuthorities();
         instance = new QNetworkAccessManager(QCoreApplication::instance());
         instance->setCookieJar(new NoCookieJar(instance));
     }
@@ -140,6 +143,13 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         body->append(reply->readAll());
     });
 
+    // Why an HTTPS server was not trusted, in the words of the TLS library.
+    auto tlsErrors = std::make_shared<QStringList>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [tlsErrors](const QList<QSslError> &errors) {
+        for (const QSslError &error : errors)
+            tlsErrors->append(error.errorString());
+    });
+
     co_await reply;
 
     if (deadline)
@@ -148,6 +158,9 @@ QCoro::Task<HttpReply> send(HttpRequest request)
     if (*timedOut) {
         out.timedOut = true;
         out.error = QStringLiteral("no reply within %1 ms").arg(request.deadlineMs);
+    } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        out.error = QStringLiteral("the server's certificate is not trusted: ")
+                    + (tlsErrors->isEmpty() ? reply->errorString() : tlsErrors->join(QStringLiteral("; ")));
     } else if (!status.isValid() || isTransportError(reply->error())) {
         out.error = reply->errorString();
     } else if (isTruncated(reply, body->size() + reply->bytesAvailable())) {

@@ -38,6 +38,9 @@ InstallationSettings InstallationSettings::fromFile(const QString &path)
     settings.m_registrationPasscode = readText(ini, "registration_passcode", settings.m_registrationPasscode);
     settings.m_salesInquiryEmail = readText(ini, "sales_inquiry_email", settings.m_salesInquiryEmail);
     settings.m_salesPhone = readText(ini, "sales_phone", settings.m_salesPhone);
+    const QString caFile = readText(ini, "ca_file", QString()).trimmed();
+    if (!caFile.isEmpty())
+        settings.m_caFile = QFileInfo(path).dir().absoluteFilePath(caFile);
     return settings;
 }
 

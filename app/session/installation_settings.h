@@ -8,6 +8,9 @@
 //   registration_passcode  the company-setup passcode              "7342"
 //   sales_inquiry_email    shown in the sign-in screens' footer    "sales@varnel.example"
 //   sales_phone            shown in the sign-in screens' footer    "+968 2400 0000"
+//   ca_file                a PEM file of certificate authorities   (none)
+//                          trusted for HTTPS besides the system's;
+//                          a relative path is taken from the ini's folder
 //
 // Usage: InstallationSettings::instance().salesInquiryEmail()
 
@@ -29,6 +32,8 @@ public:
     QString registrationPasscode() const { return m_registrationPasscode; }
     QString salesInquiryEmail() const { return m_salesInquiryEmail; }
     QString salesPhone() const { return m_salesPhone; }
+    // The absolute path of ca_file, or empty when the file names none.
+    QString caFile() const { return m_caFile; }
 
     // The sign-in screens' footer line: "Inquiries: <email> • <phone>".
     QString inquiriesLine() const;
@@ -38,4 +43,5 @@ private:
     QString m_registrationPasscode;
     QString m_salesInquiryEmail;
     QString m_salesPhone;
+    QString m_caFile;
 };
