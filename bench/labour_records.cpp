@@ -1,7 +1,8 @@
 // A collection of 100,000 workers from reply bytes to Labour records (charset
-// check, JSON parse, shape check, readers), beside a bare JSON parse of the
-// same bytes. The first is the work done on the thread pool when the workforce
-// screen loads; the difference is the cost of the readers and checks.
+// check, simdjson walk straight into the records), beside a bare QJsonDocument
+// parse of the same bytes and the document-then-fromJson way. The first is the
+// work done on the thread pool when the workforce screen loads. On a shared
+// machine compare the CPU column (the thread's own time).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -82,6 +83,23 @@ void BM_BytesToLabourRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_BytesToLabourRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The way the records were read before: a QJsonDocument of the whole reply,
+// its rows, then each record's fromJson (still the path of gateway rows).
+void BM_BytesToLabourRecordsViaDocument(benchmark::State &state)
+{
+    const QByteArray &data = bytes();
+    for (auto _ : state) {
+        const std::optional<QList<QJsonObject>> rows = net::rowsFromJsonBody(data, "application/json");
+        QList<Labour> records = net::recordsFromRows<Labour>(*rows);
+        if (records.size() != kWorkers)
+            state.SkipWithError("the workers did not read");
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetItemsProcessed(state.iterations() * kWorkers);
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_BytesToLabourRecordsViaDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes announced without a charset by a non-JSON type: decoded as
 // Latin-1 and encoded again before parsing (the slow path of the decoder).

@@ -380,18 +380,25 @@ def main():
 
         records = os.path.join(bench_dir, "bench_labour_records")
         if os.path.exists(records):
-            figures = google_benchmark(records, "BM_(BareJsonParse|BytesToLabourRecords)$")
-            read, parse = figures.get("BM_BytesToLabourRecords"), figures.get("BM_BareJsonParse")
+            figures = google_benchmark(records, "BM_(BareJsonParse|BytesToLabourRecords)/")
+            read = figures.get("BM_BytesToLabourRecords/real_time")
+            parse = figures.get("BM_BareJsonParse/real_time")
             if read is not None and parse is not None:
                 row(f"client, reply bytes to records, {args.workers:,} workers", f"{read:,.0f} ms",
                     f"QJsonDocument parse of the same bytes: {parse:,.0f} ms", "≤ 0.5 × that parse", read <= 0.5 * parse)
         workforce_bench = os.path.join(bench_dir, "bench_modules_workforce")
         if os.path.exists(workforce_bench):
-            figures = google_benchmark(workforce_bench, "BM_WorkforceKeystrokeRefilter")
+            figures = google_benchmark(workforce_bench, "BM_WorkforceKeystroke/")
             if figures:
                 name, key = max(figures.items(), key=lambda item: item[1])
-                row(f"one keystroke of the workforce search over {args.workers:,} workers (slowest case: "
-                    f"{name.split('/')[-1]})", f"{key:,.1f} ms", "one 60 Hz frame: 16.7 ms", "≤ 16 ms", key <= 16)
+                row(f"one keystroke of the workforce search over {args.workers:,} workers, drawn on the real "
+                    f"screen (slowest case: {name.split('/')[-1]})", f"{key:,.1f} ms", "one 60 Hz frame: 16.7 ms",
+                    "≤ 16 ms", key <= 16)
+            opened = google_benchmark(workforce_bench, "BM_WorkforceOpenUntilShown").get(
+                "BM_WorkforceOpenUntilShown/iterations:3/real_time")
+            if opened is not None:
+                row("the client's own share of opening the workforce register (a ready reply on the loopback)",
+                    f"{opened:,.0f} ms", "—", "≤ 1 s with the server's part", opened <= 1000)
     finally:
         if nginx:
             nginx.stop()

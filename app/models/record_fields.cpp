@@ -66,51 +66,76 @@ bool isDecimalNumber(QStringView s)
     return i == n;
 }
 
-QString numberText(const QJsonValue &value)
+QString numberText(double d)
 {
-    const QVariant v = value.toVariant();
-    if (v.typeId() == QMetaType::LongLong)
-        return QString::number(v.toLongLong());
-    const double d = value.toDouble();
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e21)
         return QString::number(d, 'f', 0) + QStringLiteral(".0");
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
+FieldValue valueAt(const QJsonObject &row, const char *key)
+{
+    return FieldValue::of(row.value(QLatin1StringView(key)));
+}
+
 } // namespace
 
-QString textForm(const QJsonValue &value)
+QString textForm(const FieldValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return numberText(value);
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
+    switch (value.kind) {
+    case FieldValue::Kind::Text:
+        return value.text;
+    case FieldValue::Kind::Integer:
+        return QString::number(value.integer);
+    case FieldValue::Kind::Double:
+        return numberText(value.number);
+    case FieldValue::Kind::Bool:
+        return value.boolean ? QStringLiteral("true") : QStringLiteral("false");
+    case FieldValue::Kind::Container:
+        return QString::fromUtf8(value.container.isArray()
+                                     ? QJsonDocument(value.container.toArray()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(value.container.toObject()).toJson(QJsonDocument::Compact));
+    case FieldValue::Kind::Null:
+    case FieldValue::Kind::Missing:
         break;
     }
     return QStringLiteral("null");
 }
 
-QString text(const QJsonObject &row, const char *key, const QString &fallback)
+QString textForm(const QJsonValue &value)
 {
-    const QJsonValue v = row.value(QLatin1StringView(key));
-    if (v.isNull() || v.isUndefined())
-        return fallback;
-    return textForm(v);
+    return textForm(FieldValue::of(value));
 }
 
-int integer(const QJsonValue &value)
+QString text(const FieldValue &value, const QString &fallback)
 {
-    if (value.isNull() || value.isUndefined())
+    if (value.isMissingOrNull())
+        return fallback;
+    return textForm(value);
+}
+
+QString text(FieldValue &&value, const QString &fallback)
+{
+    if (value.kind == FieldValue::Kind::Text)
+        return std::move(value.text);
+    return text(std::as_const(value), fallback);
+}
+
+QString text(const QJsonObject &row, const char *key, const QString &fallback)
+{
+    return text(valueAt(row, key), fallback);
+}
+
+int integer(const FieldValue &value)
+{
+    if (value.isMissingOrNull())
         return 0;
+    if (value.kind == FieldValue::Kind::Integer) {
+        // Its text form is plain decimal digits: it parses exactly when it fits.
+        const bool fits = value.integer >= std::numeric_limits<int>::min()
+                          && value.integer <= std::numeric_limits<int>::max();
+        return fits ? int(value.integer) : 0;
+    }
     const QString t = textForm(value).trimmed();
     QStringView s(t);
     bool negative = false;
@@ -132,19 +157,25 @@ int integer(const QJsonValue &value)
     return int(result);
 }
 
-int integer(const QJsonObject &row, const char *key)
+int integer(const QJsonValue &value)
 {
-    return integer(row.value(QLatin1StringView(key)));
+    return integer(FieldValue::of(value));
 }
 
-double real(const QJsonObject &row, const char *key, double fallback)
+int integer(const QJsonObject &row, const char *key)
 {
-    const QJsonValue v = row.value(QLatin1StringView(key));
-    if (v.isNull() || v.isUndefined())
+    return integer(valueAt(row, key));
+}
+
+double real(const FieldValue &value, double fallback)
+{
+    if (value.isMissingOrNull())
         return fallback;
-    if (v.isDouble())
-        return v.toDouble();
-    const QString t = textForm(v).trimmed();
+    if (value.kind == FieldValue::Kind::Integer)
+        return double(value.integer);
+    if (value.kind == FieldValue::Kind::Double)
+        return value.number;
+    const QString t = textForm(value).trimmed();
     if (!isDecimalNumber(t))
         return fallback;
     bool ok = false;
@@ -152,9 +183,19 @@ double real(const QJsonObject &row, const char *key, double fallback)
     return ok && std::isfinite(d) ? d : fallback;
 }
 
+double real(const QJsonObject &row, const char *key, double fallback)
+{
+    return real(valueAt(row, key), fallback);
+}
+
+QString name(const FieldValue &firstName, const FieldValue &lastName)
+{
+    return (text(firstName) + u' ' + text(lastName)).trimmed();
+}
+
 QString name(const QJsonObject &row)
 {
-    return (text(row, "first_name") + u' ' + text(row, "last_name")).trimmed();
+    return name(valueAt(row, "first_name"), valueAt(row, "last_name"));
 }
 
 } // namespace fields

@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "json_row_reader.h"
 #include "net/trusted_authorities.h"
 #include "session/global.h"
 
@@ -135,8 +136,9 @@ QCoro::Task<HttpReply> send(HttpRequest request)
     QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] {
         if (body->isEmpty()) {
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            // With room for the JSON reader to read it in place.
             if (announced > 0 && announced < (qint64(1) << 31))
-                body->reserve(qsizetype(announced));
+                body->reserve(qsizetype(announced) + kJsonReadPadding);
         }
         body->append(reply->readAll());
     });

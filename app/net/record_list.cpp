@@ -1,12 +1,20 @@
 #include "record_list.h"
 
+#include "json_row_reader.h"
 #include "reply_decoding.h"
+
+#include "models/client.h"
+#include "models/deployment.h"
+#include "models/invoice.h"
+#include "models/labour.h"
+#include "models/timesheet.h"
 
 namespace net {
 
-std::optional<QList<QJsonObject>> rowsFromJsonBody(const QByteArray &body, const QByteArray &contentType)
+namespace {
+
+std::optional<QList<QJsonObject>> rowsFromParsed(ParsedJson parsed)
 {
-    ParsedJson parsed = parseJsonBody(body, contentType);
     if (!parsed.ok || !parsed.value.isArray())
         return std::nullopt;
     const QJsonArray array = parsed.value.toArray();
@@ -20,6 +28,54 @@ std::optional<QList<QJsonObject>> rowsFromJsonBody(const QByteArray &body, const
     }
     return rows;
 }
+
+// Rows from the reader into records, through the record type's schema.
+template<typename Record>
+class RecordSink final : public RowSink {
+public:
+    explicit RecordSink(QList<Record> &out) : m_builder(Record::schema()), m_out(out) {}
+
+    void expectRows(qsizetype count) override { m_out.reserve(count); }
+    void beginRow() override { m_builder.begin(m_out.emplaceBack()); }
+    void value(int keyIndex, FieldValue &&value) override { m_builder.set(keyIndex, std::move(value)); }
+    void endRow() override { m_builder.finish(); }
+
+private:
+    typename RecordSchema<Record>::Builder m_builder;
+    QList<Record> &m_out;
+};
+
+} // namespace
+
+std::optional<QList<QJsonObject>> rowsFromJsonBody(const QByteArray &body, const QByteArray &contentType)
+{
+    return rowsFromParsed(parseJsonBody(body, contentType));
+}
+
+template<typename Record>
+std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const JsonText text = jsonText(body, contentType);
+    if (!text.ok)
+        return std::nullopt;
+    QList<Record> records;
+    RecordSink<Record> sink(records);
+    if (readJsonRows(text.utf8, Record::schema().keys(), sink))
+        return records;
+    // The few texts the fast reader is stricter about than QJsonDocument
+    // (and every malformed reply) go through the ordinary parse, which decides.
+    records = {};
+    const std::optional<QList<QJsonObject>> rows = rowsFromParsed(parseJsonText(text.utf8));
+    if (!rows)
+        return std::nullopt;
+    return recordsFromRows<Record>(*rows);
+}
+
+template std::optional<QList<Client>> recordsFromJsonBody<Client>(const QByteArray &, const QByteArray &);
+template std::optional<QList<Labour>> recordsFromJsonBody<Labour>(const QByteArray &, const QByteArray &);
+template std::optional<QList<Deployment>> recordsFromJsonBody<Deployment>(const QByteArray &, const QByteArray &);
+template std::optional<QList<Invoice>> recordsFromJsonBody<Invoice>(const QByteArray &, const QByteArray &);
+template std::optional<QList<Timesheet>> recordsFromJsonBody<Timesheet>(const QByteArray &, const QByteArray &);
 
 QFuture<std::optional<QList<QJsonObject>>> rowsFromJsonBodyAsync(const QByteArray &body,
                                                                  const QByteArray &contentType)

@@ -29,14 +29,11 @@ QList<Record> recordsFromRows(const QList<QJsonObject> &rows)
     return out;
 }
 
+// The records straight from the bytes (no rows in between), by the same
+// reading rules as Record::fromJson. Defined for Client, Labour, Deployment,
+// Invoice and Timesheet.
 template<typename Record>
-std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const QByteArray &contentType)
-{
-    const std::optional<QList<QJsonObject>> rows = rowsFromJsonBody(body, contentType);
-    if (!rows)
-        return std::nullopt;
-    return recordsFromRows<Record>(*rows);
-}
+std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const QByteArray &contentType);
 
 // The same on the thread pool: await the future (co_await of a QFuture).
 // Plain functions rather than coroutines, so that the bodies are captured by

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <simdjson.h>
+
 namespace net {
 
 namespace {
@@ -93,24 +95,49 @@ DecodedText decodeBody(const QByteArray &body, const QByteArray &contentType)
     return out;
 }
 
+JsonText jsonText(const QByteArray &body, const QByteArray &contentType)
+{
+    JsonText out;
+    switch (charsetOf(contentType)) {
+    case Charset::Utf8:
+        if (!simdjson::validate_utf8(body.constData(), size_t(body.size()))) {
+            out.error = QStringLiteral("malformed UTF-8 in the reply body");
+            return out;
+        }
+        // The decoder drops one leading byte-order mark.
+        out.utf8 = body.startsWith("\xEF\xBB\xBF") ? body.sliced(3) : body;
+        break;
+    case Charset::Ascii:
+    case Charset::Latin1: {
+        const DecodedText decoded = decodeBody(body, contentType);
+        if (!decoded.ok) {
+            out.error = decoded.error;
+            return out;
+        }
+        const bool ascii = std::all_of(body.cbegin(), body.cend(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 128; });
+        out.utf8 = ascii ? body : decoded.text.toUtf8();
+        break;
+    }
+    }
+    out.ok = true;
+    return out;
+}
+
 ParsedJson parseJsonBody(const QByteArray &body, const QByteArray &contentType)
 {
-    ParsedJson out;
-    const DecodedText decoded = decodeBody(body, contentType);
-    if (!decoded.ok) {
-        out.error = decoded.error;
+    JsonText text = jsonText(body, contentType);
+    if (!text.ok) {
+        ParsedJson out;
+        out.error = text.error;
         return out;
     }
-    // The parser reads UTF-8. When the decoded text is exactly the body bytes
-    // read as UTF-8 (valid UTF-8 without a byte-order mark, or pure ASCII),
-    // parse the bytes as they are instead of encoding the text again.
-    const Charset charset = charsetOf(contentType);
-    const bool bodyIsAscii = std::all_of(body.cbegin(), body.cend(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 128; });
-    const bool sameBytes = bodyIsAscii
-                           || (charset == Charset::Utf8 && !body.startsWith("\xEF\xBB\xBF"));
-    QByteArray utf8 = sameBytes ? body : decoded.text.toUtf8();
+    return parseJsonText(std::move(text.utf8));
+}
 
+ParsedJson parseJsonText(QByteArray utf8)
+{
+    ParsedJson out;
     // QJsonDocument holds only arrays and objects; any other top-level value
     // (a number, a string, true) is read as the single element of an array.
     qsizetype i = 0;

@@ -22,6 +22,17 @@ struct DecodedText {
 
 DecodedText decodeBody(const QByteArray &body, const QByteArray &contentType);
 
+struct JsonText {
+    bool ok = false;
+    QByteArray utf8;   // the body as UTF-8 JSON text, when ok
+    QString error;     // when !ok
+};
+
+// The body decoded by its charset, as the UTF-8 bytes a JSON parser reads:
+// the body itself when it already is that text (valid UTF-8 without a
+// byte-order mark, or pure ASCII), else the decoded text encoded again.
+JsonText jsonText(const QByteArray &body, const QByteArray &contentType);
+
 struct ParsedJson {
     bool ok = false;
     QJsonValue value;
@@ -30,5 +41,9 @@ struct ParsedJson {
 
 // decodeBody() followed by a JSON parse of the decoded text.
 ParsedJson parseJsonBody(const QByteArray &body, const QByteArray &contentType);
+
+// The JSON parse alone, of the UTF-8 text that jsonText() gives. A top-level
+// value other than an array or object is read too.
+ParsedJson parseJsonText(QByteArray utf8);
 
 } // namespace net

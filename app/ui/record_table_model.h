@@ -5,6 +5,7 @@
 //   m_model->reset(co_await ApiService::getLabours());     // one reset per load
 //   m_model->setFilter([this](const Labour &l) { return matches(l); });  // keeps load order
 //   m_model->refilter();                                    // after the filter's inputs changed
+//   m_model->showRows(index.matching(...));                 // or rows a search found itself
 //   m_model->rowCount() / m_model->totalCount()             // "Tracking N of M"
 //   m_model->at(row)                                        // the record of a shown row
 //
@@ -31,7 +32,7 @@ public:
     {
         if (parent.isValid())
             return 0;
-        return int(m_filter ? m_shown.size() : m_records.size());
+        return int(m_subset ? m_shown.size() : m_records.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
@@ -44,7 +45,7 @@ public:
     int totalCount() const override { return int(m_records.size()); }
 
     // The record of shown row `row`.
-    const T &at(int row) const { return m_records[m_filter ? m_shown[size_t(row)] : size_t(row)]; }
+    const T &at(int row) const { return m_records[m_subset ? m_shown[size_t(row)] : size_t(row)]; }
     const std::vector<T> &records() const { return m_records; }
 
     void reset(std::vector<T> records)
@@ -71,10 +72,24 @@ public:
         emit countsChanged();
     }
 
+    // Shows exactly the records at `rows` (indexes into records(), ascending),
+    // as found by a search of the caller's own; it replaces any filter. The
+    // next reset() shows every record again.
+    void showRows(std::vector<size_t> rows)
+    {
+        beginResetModel();
+        m_filter = {};
+        m_subset = true;
+        m_shown = std::move(rows);
+        endResetModel();
+        emit countsChanged();
+    }
+
 private:
     void rebuildShown()
     {
         m_shown.clear();
+        m_subset = bool(m_filter);
         if (!m_filter)
             return;
         for (size_t i = 0; i < m_records.size(); ++i) {
@@ -85,6 +100,7 @@ private:
 
     std::vector<Column<T>> m_columns;
     std::vector<T> m_records;
-    std::vector<size_t> m_shown;
+    std::vector<size_t> m_shown;   // the shown records, when m_subset
     Filter m_filter;
+    bool m_subset = false;
 };

@@ -259,11 +259,11 @@ void TestWorkingDay::wholeDay()
 
         int row = -1;
         for (int r = 0; r < labours->model()->rowCount(); ++r) {
-            if (labours->model()->at(r).labour.badge_no == QStringLiteral("LB-E2E1"))
+            if (labours->model()->at(r).badge_no == QStringLiteral("LB-E2E1"))
                 row = r;
         }
         QVERIFY(row >= 0);
-        dialog = labours->_openAddLabourDialog(labours->model()->at(row).labour);
+        dialog = labours->_openAddLabourDialog(labours->model()->at(row));
         field<QLineEdit>(dialog, QStringLiteral("Last Name"))->setText(QStringLiteral("Saleem-Khan"));
         dialog->confirmButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!labours->isLoading() && shows(labours->model(), QStringLiteral("Saleem-Khan")), kWaitMs);

@@ -3,6 +3,7 @@
 #include "screens/workforce/dashboard_card_grid.h"
 #include "screens/workforce/dashboard_figures.h"
 #include "screens/workforce/clients_form.h"
+#include "screens/workforce/labour_search_index.h"
 #include "screens/workforce/labours_filter.h"
 #include "screens/workforce/labours_form.h"
 #include "models/labour.h"
@@ -58,23 +59,33 @@ Labour worker(const QString &first, const QString &last, const QString &badge, c
     return l;
 }
 
+// The rows that pass, by the rule for one worker and by the search index over
+// the list; both must agree.
 QList<int> passing(const QString &search, const QString &status)
 {
-    static const QList<ListedLabour> workers = {
-        ListedLabour::of(worker("Ravi", "Kumar", "LB-1001", "Certified Electrician", "India", "Deployed")),
-        ListedLabour::of(worker("Aslam", "Khan", "LB-1002", "Steel Fixer", "Pakistan", "Available")),
-        ListedLabour::of(worker("John", "SINDH", "LB-1003", "Mason / Plasterer", "Nepal", "deployed")),
-        ListedLabour::of(worker("Tom", "Lee", "IND-7", "HVAC Technician", "Philippines", "On Leave")),
-        ListedLabour::of(worker("Sam", "Roe", "LB-1005", "Kind Helper", "Bangladesh", "Inactive")),
-        ListedLabour::of(worker("Ana", "", "LB-1006", "Finishing Carpenter", "Sri Lanka", "Available")),
+    static const std::vector<Labour> workers = {
+        worker("Ravi", "Kumar", "LB-1001", "Certified Electrician", "India", "Deployed"),
+        worker("Aslam", "Khan", "LB-1002", "Steel Fixer", "Pakistan", "Available"),
+        worker("John", "SINDH", "LB-1003", "Mason / Plasterer", "Nepal", "deployed"),
+        worker("Tom", "Lee", "IND-7", "HVAC Technician", "Philippines", "On Leave"),
+        worker("Sam", "Roe", "LB-1005", "Kind Helper", "Bangladesh", "Inactive"),
+        worker("Ana", "", "LB-1006", "Finishing Carpenter", "Sri Lanka", "Available"),
+        worker(QStringLiteral("\u0130pek"), QStringLiteral("Nul") + QChar(u'\0') + QStringLiteral("Byte"),
+               QStringLiteral("LB-\u00C9T\u00C9"), "Welder", QStringLiteral("T\u00FCrkiye"), "Available"),
     };
+    static const LabourSearchIndex index(workers);
     const LaboursFilter filter(search, status);
     QList<int> rows;
-    for (int i = 0; i < workers.size(); ++i) {
-        if (filter.accepts(workers[i]))
+    for (int i = 0; i < int(workers.size()); ++i) {
+        if (filter.accepts(workers[size_t(i)]))
             rows.append(i);
     }
-    return rows;
+    QList<int> indexed;
+    for (size_t row : index.matching(filter, workers))
+        indexed.append(int(row));
+    if (indexed != rows)
+        qWarning() << "index" << indexed << "rule" << rows;
+    return indexed == rows ? rows : QList<int>{-1};
 }
 } // namespace
 
@@ -84,12 +95,12 @@ void TestModulesLogic::filter_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QList<int>>("rows");
 
-    QTest::newRow("all") << "" << "All" << QList<int>{0, 1, 2, 3, 4, 5};
-    QTest::newRow("cleared status counts as All") << "" << "" << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("all") << "" << "All" << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("cleared status counts as All") << "" << "" << QList<int>{0, 1, 2, 3, 4, 5, 6};
     QTest::newRow("ind: nationality, name, badge, trade") << "ind" << "All" << QList<int>{0, 2, 3, 4};
     QTest::newRow("mixed-case search") << "InD" << "All" << QList<int>{0, 2, 3, 4};
     QTest::newRow("Deployed hides lower-case deployed") << "" << "Deployed" << QList<int>{0};
-    QTest::newRow("Available") << "" << "Available" << QList<int>{1, 5};
+    QTest::newRow("Available") << "" << "Available" << QList<int>{1, 5, 6};
     QTest::newRow("On Leave") << "" << "On Leave" << QList<int>{3};
     QTest::newRow("Inactive only under All") << "sam" << "All" << QList<int>{4};
     QTest::newRow("Inactive hidden by a status") << "sam" << "Available" << QList<int>{};
@@ -100,6 +111,13 @@ void TestModulesLogic::filter_data()
     QTest::newRow("trailing blank kept") << "india " << "All" << QList<int>{};
     QTest::newRow("badge") << "lb-100" << "All" << QList<int>{0, 1, 2, 4, 5};
     QTest::newRow("no match") << "zzz" << "All" << QList<int>{};
+    QTest::newRow("not across two texts") << "kumarlb" << "All" << QList<int>{};
+    QTest::newRow("not across name and badge of two workers") << "india ravi" << "All" << QList<int>{};
+    QTest::newRow("one letter everywhere") << "a" << "All" << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("status no worker has") << "" << "Sick" << QList<int>{};
+    QTest::newRow("lower-cased beyond ASCII") << QStringLiteral("\u00E9t\u00E9") << "All" << QList<int>{6};
+    QTest::newRow("upper-case search beyond ASCII") << QStringLiteral("T\u00DCRK") << "Available" << QList<int>{6};
+    QTest::newRow("a character the texts are kept apart by") << QString(QStringLiteral("l") + QChar(u'\0') + QStringLiteral("b")) << "All" << QList<int>{6};
 }
 
 void TestModulesLogic::filter()

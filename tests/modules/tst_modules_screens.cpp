@@ -46,14 +46,14 @@ QStringList shownBadges(const LaboursScreen &screen)
 {
     QStringList out;
     for (int row = 0; row < screen.model()->rowCount(); ++row)
-        out.append(screen.model()->at(row).labour.badge_no);
+        out.append(screen.model()->at(row).badge_no);
     return out;
 }
 
 int rowOf(const LaboursScreen &screen, const QString &badge)
 {
     for (int row = 0; row < screen.model()->rowCount(); ++row) {
-        if (screen.model()->at(row).labour.badge_no == badge)
+        if (screen.model()->at(row).badge_no == badge)
             return row;
     }
     return -1;
@@ -281,8 +281,8 @@ void TestModulesScreens::laboursNewWorker()
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
     const int row = rowOf(*screen, QStringLiteral("LB-%1").arg(before + 1001));
     QVERIFY(row >= 0);
-    QCOMPARE(screen->model()->at(row).labour.fullName(), "Karim");
-    QCOMPARE(screen->model()->at(row).labour.hourly_cost_rate, 1.7);
+    QCOMPARE(screen->model()->at(row).fullName(), "Karim");
+    QCOMPARE(screen->model()->at(row).hourly_cost_rate, 1.7);
     QCOMPARE(screen->header()->subtitle(), "Tracking 3 of 3 total workers across camps and sites");
 }
 
@@ -299,7 +299,7 @@ void TestModulesScreens::laboursEditKeepsFields()
     auto window = host(screen);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
     QCOMPARE(screen->model()->rowCount(), 1);
-    const Labour loaded = screen->model()->at(0).labour;
+    const Labour loaded = screen->model()->at(0);
     QVERIFY(loaded.id > 0);
     QSignalSpy saves(screen, &LaboursScreen::saveStarted);
 
@@ -325,9 +325,9 @@ void TestModulesScreens::laboursEditKeepsFields()
 
     // The server updated the same worker.
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading() && screen->model()->rowCount() == 1
-                                 && screen->model()->at(0).labour.last_name == "Qadri-Khan",
+                                 && screen->model()->at(0).last_name == "Qadri-Khan",
                              kWaitMs);
-    QCOMPARE(screen->model()->at(0).labour, expected);
+    QCOMPARE(screen->model()->at(0), expected);
 }
 
 void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
@@ -342,7 +342,7 @@ void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
     auto *screen = new LaboursScreen;
     auto window = host(screen);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->loading() && screen->model()->rowCount() == 1, kWaitMs);
-    const Labour loaded = screen->model()->at(0).labour;
+    const Labour loaded = screen->model()->at(0);
     QVERIFY(loaded.trade_name.isEmpty() && loaded.status.isEmpty());
     QSignalSpy saves(screen, &LaboursScreen::saveStarted);
     auto *dialog = screen->_openAddLabourDialog(loaded);

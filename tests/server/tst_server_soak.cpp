@@ -1,5 +1,6 @@
 // The server held under load for a while: wrk reads the demo company's lists
-// on several connections while a writer saves workers, receipts and expenses.
+// on several connections while a writer saves workers and posts receipts and
+// expenses.
 // Afterwards every acknowledged write is there, the ledger balances, no
 // request was refused or failed, and the server's memory settled after the
 // warm-up. CREWMARK_SOAK_SECONDS sets the length (30 s by default;
@@ -11,10 +12,12 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,26 +97,33 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
                       server.baseUrl()});
     QVERIFY(wrk.waitForStarted(30000));
 
-    // The writes, four at a time, until wrk is done.
+    // The writes, on four chains until wrk is done. Most are saves of the
+    // chain's own worker (an edit: the data keeps its size, so memory can
+    // settle); every fifth is a receipt or an expense, which add to the books.
+    QJsonArray demoWorkers = server.get(QStringLiteral("api/labours?dataid=") + dataId).array();
+    QVERIFY(demoWorkers.size() >= 4);
     QNetworkAccessManager manager;
-    QSet<QString> workers, receipts, vouchers;
+    QHash<qint64, QString> lastSaved; // worker id → the name its last acknowledged save gave
+    QSet<QString> receipts, vouchers;
     int inFlight = 0, sent = 0, failed = 0;
     bool stopping = false;
     QStringList failures;
-    std::function<void()> sendOne = [&] {
+    std::function<void(int)> sendOne = [&](int chain) {
         const int n = ++sent;
-        const int kind = n % 3;
+        const int kind = n % 10 == 0 ? 1 : n % 10 == 5 ? 2 : 0;
+        const qint64 workerId = demoWorkers.at(chain).toObject().value(QStringLiteral("id")).toInteger();
+        const QString name = QStringLiteral("Soak %1").arg(n);
         const char *path = kind == 0 ? "api/labours" : kind == 1 ? "api/accounting/receipts" : "api/accounting/expenses";
         QNetworkRequest request(server.url(QString::fromLatin1(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("x-dataid", dataId.toUtf8());
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        const QJsonObject body = kind == 0 ? QJsonObject{{"badge_no", QStringLiteral("S-%1").arg(n)}, {"first_name", "Soak"}, {"status", "Available"}}
+        const QJsonObject body = kind == 0 ? QJsonObject{{"id", workerId}, {"first_name", name}}
                                : kind == 1 ? QJsonObject{{"client_name", clientName}, {"amount", 12.5}, {"reference_no", QString::number(n)}}
                                            : QJsonObject{{"category", "Catering"}, {"description", QStringLiteral("Soak %1").arg(n)}, {"amount", 7.25}};
         QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
         ++inFlight;
-        QObject::connect(reply, &QNetworkReply::finished, &manager, [&, reply, kind, n] {
+        QObject::connect(reply, &QNetworkReply::finished, &manager, [&, reply, kind, chain, workerId, name, path] {
             --inFlight;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
@@ -123,28 +133,38 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
                 if (failures.size() < 5)
                     failures << QStringLiteral("%1 → %2 %3").arg(QString::fromLatin1(path)).arg(status).arg(reply->errorString());
             } else if (kind == 0) {
-                workers << QStringLiteral("S-%1").arg(n);
+                lastSaved[workerId] = name;
             } else if (kind == 1) {
                 receipts << answer.value(QStringLiteral("receipt_no")).toString();
             } else {
                 vouchers << answer.value(QStringLiteral("voucher_no")).toString();
             }
             if (!stopping)
-                sendOne();
+                sendOne(chain);
         });
     };
-    for (int i = 0; i < 4; ++i)
-        sendOne();
+    for (int chain = 0; chain < 4; ++chain)
+        sendOne(chain);
 
-    // Memory after the warm-up (a third of the run), and at the end.
-    qint64 warm = -1;
-    QTimer::singleShot(seconds * 1000 / 3, &manager, [&] { warm = residentKb(server.pid()); });
-    QStringList trace;
+    // Resident memory twice a second. After the warm-up (the first third) it
+    // is the median of the next sixth; at the end, the median of the last
+    // sixth: one sample may catch a reply's buffers in flight.
+    QList<qint64> samples;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, &manager, [&] { trace << QString::number(residentKb(server.pid()) / 1024); });
-    sampler.start(seconds * 100);
+    QObject::connect(&sampler, &QTimer::timeout, &manager, [&] { samples << residentKb(server.pid()); });
+    sampler.start(500);
     QTRY_VERIFY_WITH_TIMEOUT(wrk.state() == QProcess::NotRunning, (seconds + 60) * 1000);
-    const qint64 end = residentKb(server.pid());
+    sampler.stop();
+    const auto median = [](QList<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? qint64(-1) : values.at(values.size() / 2);
+    };
+    const qsizetype sixth = samples.size() / 6;
+    const qint64 warm = median(samples.mid(2 * sixth, sixth));
+    const qint64 end = median(samples.mid(samples.size() - sixth));
+    QStringList trace;
+    for (qsizetype i = 0; i < samples.size(); i += qMax<qsizetype>(1, samples.size() / 10))
+        trace << QString::number(samples.at(i) / 1024);
     stopping = true;
     QTRY_COMPARE_WITH_TIMEOUT(inFlight, 0, 60000);
 
@@ -162,16 +182,20 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     QVERIFY(warm > 0 && end > 0);
     QVERIFY2(end <= warm + warm / 10, qPrintable(QStringLiteral("%1 kB after warm-up, %2 kB at the end").arg(warm).arg(end)));
 
-    // Every acknowledged write is there, once.
-    QSet<QString> storedWorkers, storedReceipts, storedVouchers;
+    // Every acknowledged write is there: each worker as its last save left it,
+    // every receipt and expense once.
+    QHash<qint64, QString> storedNames;
     for (const QJsonValue &row : server.get(QStringLiteral("api/labours?dataid=") + dataId).array())
-        storedWorkers << row.toObject().value(QStringLiteral("badge_no")).toString();
+        storedNames[row.toObject().value(QStringLiteral("id")).toInteger()] = row.toObject().value(QStringLiteral("first_name")).toString();
+    QSet<QString> storedReceipts, storedVouchers;
     for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/receipts?dataid=") + dataId).array())
         storedReceipts << row.toObject().value(QStringLiteral("receipt_no")).toString();
     for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/expenses?dataid=") + dataId).array())
         storedVouchers << row.toObject().value(QStringLiteral("voucher_no")).toString();
-    QVERIFY(workers.size() > 0 && receipts.size() > 0 && vouchers.size() > 0);
-    QVERIFY(storedWorkers.contains(workers));
+    QCOMPARE(lastSaved.size(), 4);
+    QVERIFY(receipts.size() > 0 && vouchers.size() > 0);
+    for (auto it = lastSaved.cbegin(); it != lastSaved.cend(); ++it)
+        QCOMPARE(storedNames.value(it.key()), it.value());
     QVERIFY(storedReceipts.contains(receipts));
     QVERIFY(storedVouchers.contains(vouchers));
 

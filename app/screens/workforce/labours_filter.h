@@ -1,24 +1,13 @@
 #pragma once
-// The workforce register's filter. Each loaded worker carries its searchable
-// texts lower-cased once, when the list is loaded, so a keystroke only runs
-// substring tests over the rows; the table model keeps the rows that pass in
-// loaded order, and no widget is rebuilt.
+// The workforce register's filter: a search text and a status. A worker passes
+// when the lower-cased search text is a substring of its lower-cased full
+// name, badge, trade or nationality (an empty search passes), and the status
+// is "All" or equals the worker's status exactly. LabourSearchIndex gives the
+// same answer for a whole list at once; accepts() is the rule for one worker.
 
 #include "models/labour.h"
 
 #include <QString>
-#include <QStringMatcher>
-
-#include <array>
-
-// A worker as the register lists it.
-struct ListedLabour {
-    Labour labour;
-    // fullName, badge_no, trade_name and nationality, lower-cased.
-    std::array<QString, 4> searchTexts;
-
-    static ListedLabour of(Labour labour);
-};
 
 class LaboursFilter {
 public:
@@ -28,14 +17,15 @@ public:
     // "Available", "On Leave" (an empty choice counts as "All").
     explicit LaboursFilter(const QString &search = {}, const QString &status = allStatuses);
 
-    // The lower-cased search text is a substring of the worker's name, badge,
-    // trade or nationality (an empty search passes), and the status filter is
-    // "All" or equals the worker's status exactly.
-    bool accepts(const ListedLabour &worker) const;
+    bool accepts(const Labour &worker) const;
+
+    // The search text lower-cased.
+    const QString &needle() const { return m_needle; }
+    const QString &status() const { return m_status; }
+    bool anyStatus() const { return m_anyStatus; }
 
 private:
     QString m_needle;
-    QStringMatcher m_matcher;
     QString m_status;
     bool m_anyStatus;
 };

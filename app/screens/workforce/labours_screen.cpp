@@ -23,6 +23,12 @@
 
 namespace {
 
+// A loaded list with its search index.
+struct IndexedWorkers {
+    std::vector<Labour> workers;
+    LabourSearchIndex index;
+};
+
 QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
 {
     QList<FormDialog::Choice> out;
@@ -33,30 +39,27 @@ QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
 
 } // namespace
 
-std::vector<Column<ListedLabour>> LaboursScreen::columns(Clock clock)
+std::vector<Column<Labour>> LaboursScreen::columns(Clock clock)
 {
     return {
-        {"Badge No", [](const ListedLabour &w) { return Cell::bold(w.labour.badge_no); }, 110},
-        {"Worker Name",
-         [](const ListedLabour &w) { return Cell::twoLines(w.labour.fullName(), w.labour.camp_location); }},
-        {"Trade / Craft", [](const ListedLabour &w) { return Cell::plain(w.labour.trade_name); }},
-        {"Nationality", [](const ListedLabour &w) { return Cell::plain(w.labour.nationality); }, 120},
+        {"Badge No", [](const Labour &w) { return Cell::bold(w.badge_no); }, 110},
+        {"Worker Name", [](const Labour &w) { return Cell::twoLines(w.fullName(), w.camp_location); }},
+        {"Trade / Craft", [](const Labour &w) { return Cell::plain(w.trade_name); }},
+        {"Nationality", [](const Labour &w) { return Cell::plain(w.nationality); }, 120},
         {"Cost / Billing Rate",
-         [](const ListedLabour &w) {
-             return Cell::plain(formatNumber(w.labour.hourly_cost_rate, 2) + QStringLiteral(" / ")
-                                + formatAmount(w.labour.hourly_billing_rate, 2));
+         [](const Labour &w) {
+             return Cell::plain(formatNumber(w.hourly_cost_rate, 2) + QStringLiteral(" / ")
+                                + formatAmount(w.hourly_billing_rate, 2));
          },
          160},
         {"Visa Expiry",
-         [clock](const ListedLabour &w) {
-             const int days = w.labour.daysUntilVisaExpiry(clock());
-             return Cell::coloured(visaCellText(w.labour.visa_expiry, days), visaColourFor(days));
+         [clock](const Labour &w) {
+             const int days = w.daysUntilVisaExpiry(clock());
+             return Cell::coloured(visaCellText(w.visa_expiry, days), visaColourFor(days));
          },
          170},
-        {"Status",
-         [](const ListedLabour &w) { return Cell::chip(w.labour.status, StatusColours::workers().chip(w.labour.status)); },
-         150},
-        {"Actions", [](const ListedLabour &) { return Cell::action("edit", "Edit Profile"); }, 80},
+        {"Status", [](const Labour &w) { return Cell::chip(w.status, StatusColours::workers().chip(w.status)); }, 150},
+        {"Actions", [](const Labour &) { return Cell::action("edit", "Edit Profile"); }, 80},
     };
 }
 
@@ -88,14 +91,14 @@ LaboursScreen::LaboursScreen(QWidget *parent)
     filters->addWidget(m_status);
     setToolbar(filterRow);
 
-    m_model = new RecordTableModel<ListedLabour>(columns([this] { return m_clock(); }), this);
+    m_model = new RecordTableModel<Labour>(columns([this] { return m_clock(); }), this);
     m_table = new RecordTable(this);
     m_table->setModel(m_model);
     m_table->setEmptyText(QStringLiteral("No workers match your filter criteria."));
     setBody(m_table);
 
     connect(m_table, &RecordTable::actionClicked, this,
-            [this](int row, int) { _openAddLabourDialog(m_model->at(row).labour); });
+            [this](int row, int) { _openAddLabourDialog(m_model->at(row)); });
     connect(m_search, &QLineEdit::textChanged, this, &LaboursScreen::applyFilter);
     connect(m_status, &QComboBox::currentIndexChanged, this, &LaboursScreen::applyFilter);
     connect(m_model, &RecordTableModelBase::countsChanged, this, &LaboursScreen::updateCounts);
@@ -122,9 +125,11 @@ QString LaboursScreen::statusFilter() const
 
 void LaboursScreen::applyFilter()
 {
-    m_model->setFilter([filter = LaboursFilter(searchText(), statusFilter())](const ListedLabour &w) {
-        return filter.accepts(w);
-    });
+    const LaboursFilter filter(searchText(), statusFilter());
+    if (filter.needle().isEmpty() && filter.anyStatus())
+        m_model->setFilter({});   // every worker
+    else
+        m_model->showRows(m_index.matching(filter, m_model->records()));
 }
 
 void LaboursScreen::updateCounts()
@@ -140,20 +145,24 @@ QCoro::Task<> LaboursScreen::_loadLabours()
     ApiResult<QList<Labour>> workers = co_await ApiService::getLabours();
     if (!ticket)
         co_return;
-    // Lower-casing the search texts of a large register runs off the UI thread.
+    // The search index of a large register is built off the UI thread.
     // The future is a named value: with g++ 12, a job lambda built inside the
     // co_await expression itself corrupted the heap.
-    QFuture<std::vector<ListedLabour>> listing = QtConcurrent::run([workers = std::move(workers.value)] {
-        std::vector<ListedLabour> out;
-        out.reserve(size_t(workers.size()));
-        for (const Labour &w : workers)
-            out.push_back(ListedLabour::of(w));
+    QFuture<IndexedWorkers> indexing = QtConcurrent::run([workers = std::move(workers.value)]() mutable {
+        IndexedWorkers out;
+        out.workers.reserve(size_t(workers.size()));
+        for (Labour &w : workers)
+            out.workers.push_back(std::move(w));
+        workers = {};
+        out.index = LabourSearchIndex(out.workers);
         return out;
     });
-    std::vector<ListedLabour> listed = co_await listing;
+    IndexedWorkers loaded = co_await indexing;
     if (!ticket)
         co_return;
-    m_model->reset(std::move(listed));
+    m_index = std::move(loaded.index);
+    m_model->reset(std::move(loaded.workers));
+    applyFilter();
     reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
     endLoad(ticket);
 }

@@ -3,6 +3,7 @@
 // search and a status filter, with the worker dialog to register a new worker
 // or edit one. Reads and writes through ApiService::getLabours / saveLabour.
 
+#include "screens/workforce/labour_search_index.h"
 #include "screens/workforce/labours_filter.h"
 #include "ui/module_page.h"
 #include "ui/record_table_model.h"
@@ -27,7 +28,7 @@ public:
     explicit LaboursScreen(QWidget *parent = nullptr);
 
     // The table's columns, as the register reads; `clock` gives "now" for the visa days.
-    static std::vector<Column<ListedLabour>> columns(Clock clock);
+    static std::vector<Column<Labour>> columns(Clock clock);
 
     // The time the visa days are counted from (the current time unless set).
     void setClock(Clock clock);
@@ -35,7 +36,7 @@ public:
     bool loading() const { return isLoading(); }
     QString searchText() const;
     QString statusFilter() const;
-    RecordTableModel<ListedLabour> *model() const { return m_model; }
+    RecordTableModel<Labour> *model() const { return m_model; }
     RecordTable *table() const { return m_table; }
     QLineEdit *searchField() const { return m_search; }
     QComboBox *statusBox() const { return m_status; }
@@ -54,7 +55,8 @@ private:
     void updateCounts();
 
     Clock m_clock;
-    RecordTableModel<ListedLabour> *m_model;
+    RecordTableModel<Labour> *m_model;
+    LabourSearchIndex m_index;   // of m_model's records
     QLineEdit *m_search;
     QComboBox *m_status;
     RecordTable *m_table;

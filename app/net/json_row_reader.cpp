@@ -1,0 +1,304 @@
+#include "json_row_reader.h"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace net {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+static_assert(kJsonReadPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
+// The strings of one key. Values that repeat share one QString; a key whose
+// values do not repeat (badges, names) stops being looked up after a while.
+class TextCache {
+public:
+    QString get(std::string_view utf8)
+    {
+        if (!m_open)
+            return fromUtf8(utf8);
+        ++m_lookups;
+        if (const auto it = m_texts.find(utf8); it != m_texts.end()) {
+            ++m_hits;
+            return it->second;
+        }
+        QString text = fromUtf8(utf8);
+        if (m_lookups >= kTrial && m_hits * 4 < m_lookups) {
+            m_open = false;   // mostly distinct values: not worth a look-up each
+            m_texts = {};
+        } else if (m_texts.size() < kCapacity) {
+            m_texts.emplace(utf8, text);
+        }
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kTrial = 512;
+    static constexpr size_t kCapacity = 4096;
+
+    static QString fromUtf8(std::string_view utf8)
+    {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
+    // The views point into the parser's string buffer, which outlives the cache.
+    std::unordered_map<std::string_view, QString> m_texts;
+    qsizetype m_lookups = 0;
+    qsizetype m_hits = 0;
+    bool m_open = true;
+};
+
+// The keys of interest; rows usually give them in the same order every time,
+// so the key after the last one found is tried first.
+class KeyTable {
+public:
+    explicit KeyTable(const QList<QByteArray> &keys)
+    {
+        for (const QByteArray &k : keys)
+            m_keys.emplace_back(k.constData(), size_t(k.size()));
+    }
+
+    int find(std::string_view key)
+    {
+        const int n = int(m_keys.size());
+        for (int step = 0; step < n; ++step) {
+            const int i = (m_next + step) % n;
+            if (m_keys[size_t(i)] == key) {
+                m_next = (i + 1) % n;
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    size_t size() const { return m_keys.size(); }
+
+private:
+    std::vector<std::string_view> m_keys;
+    int m_next = 0;
+};
+
+// A number that QJsonDocument refuses as out of range: a non-zero mantissa
+// that the parser rounded to zero.
+bool underflowed(std::string_view token)
+{
+    for (char c : token) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+
+class Walker {
+public:
+    Walker(const QList<QByteArray> &keys, RowSink &sink, const char *end)
+        : m_keys(keys), m_caches(m_keys.size()), m_sink(sink), m_end(end)
+    {
+    }
+
+    simdjson::error_code rows(od::document &doc)
+    {
+        od::array array;
+        if (const auto e = doc.get_array().get(array))
+            return e;
+        // Counting first (a walk over the structure, without the values) lets
+        // the list of records be allocated once.
+        size_t count = 0;
+        if (const auto e = array.count_elements().get(count))
+            return e;
+        m_sink.expectRows(qsizetype(count));
+        for (auto element : array) {
+            od::object object;
+            if (const auto e = element.get_object().get(object))
+                return e;
+            m_sink.beginRow();
+            for (auto result : object) {
+                od::field field;
+                if (const auto e = std::move(result).get(field))
+                    return e;
+                std::string_view key;
+                if (!plainText(field.key().raw(), key)) {
+                    if (const auto e = field.unescaped_key().get(key))
+                        return e;
+                }
+                const int index = m_keys.find(key);
+                FieldValue value;
+                if (const auto e = read(field.value(), index, value))
+                    return e;
+                if (index >= 0)
+                    m_sink.value(index, std::move(value));
+            }
+            m_sink.endRow();
+        }
+        // Nothing but white space after the array.
+        const char *rest = nullptr;
+        if (!doc.current_location().get(rest))
+            return simdjson::TRAILING_CONTENT;
+        return simdjson::SUCCESS;
+    }
+
+private:
+    // The text of a string that starts at `begin` (just past its opening
+    // quote) when it holds no escape; false when it does.
+    bool plainText(const char *begin, std::string_view &out) const
+    {
+        const char *quote = static_cast<const char *>(std::memchr(begin, '"', size_t(m_end - begin)));
+        if (!quote)
+            return false;
+        const size_t length = size_t(quote - begin);
+        if (std::memchr(begin, '\\', length))
+            return false;
+        out = std::string_view(begin, length);
+        return true;
+    }
+
+    // One value, checked in full; `index` < 0 for a key nobody reads.
+    simdjson::error_code read(od::value v, int index, FieldValue &out)
+    {
+        od::json_type type;
+        if (const auto e = v.type().get(type))
+            return e;
+        switch (type) {
+        case od::json_type::string: {
+            // Stage one has checked the UTF-8 and that no control character is
+            // left unescaped: a text without escapes is used where it stands.
+            std::string_view text;
+            if (!plainText(v.raw_json_token().data() + 1, text)) {
+                if (const auto e = v.get_string().get(text))
+                    return e;
+            }
+            if (index >= 0)
+                out = FieldValue::ofText(m_caches[size_t(index)].get(text));
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::number:
+            return number(v, out);
+        case od::json_type::boolean: {
+            bool b = false;
+            if (const auto e = v.get_bool().get(b))
+                return e;
+            out.kind = FieldValue::Kind::Bool;
+            out.boolean = b;
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::null: {
+            bool isNull = false;
+            if (const auto e = v.is_null().get(isNull))
+                return e;
+            if (!isNull)
+                return simdjson::N_ATOM_ERROR;
+            out.kind = FieldValue::Kind::Null;
+            return simdjson::SUCCESS;
+        }
+        case od::json_type::array:
+        case od::json_type::object:
+            return container(v, type, out);
+        }
+        return simdjson::INCORRECT_TYPE;
+    }
+
+    // Kinds as QJsonDocument gives them: an integer literal within 64 bits is
+    // an integer; any other number a double, or an integer when it is whole
+    // and within 64 bits.
+    static simdjson::error_code number(od::value &v, FieldValue &out)
+    {
+        od::number n;
+        if (const auto e = v.get_number().get(n)) {
+            // An integer beyond 64 bits: only its double reading exists.
+            double d = 0;
+            if (v.get_double().get(d))
+                return e;
+            out = FieldValue::ofNumber(d);
+            return simdjson::SUCCESS;
+        }
+        switch (n.get_number_type()) {
+        case od::number_type::signed_integer:
+            out = FieldValue::ofInteger(n.get_int64());
+            return simdjson::SUCCESS;
+        case od::number_type::unsigned_integer:
+            out = FieldValue::ofNumber(double(n.get_uint64()));
+            return simdjson::SUCCESS;
+        case od::number_type::floating_point_number:
+            if (n.get_double() == 0 && underflowed(v.raw_json_token()))
+                return simdjson::NUMBER_ERROR;
+            out = FieldValue::ofNumber(n.get_double());
+            return simdjson::SUCCESS;
+        }
+        return simdjson::NUMBER_ERROR;
+    }
+
+    // An array or object: its text, read in full by QJsonDocument (rare in rows).
+    static simdjson::error_code container(od::value &v, od::json_type type, FieldValue &out)
+    {
+        std::string_view raw;
+        if (type == od::json_type::array) {
+            od::array a;
+            if (const auto e = v.get_array().get(a))
+                return e;
+            if (const auto e = a.raw_json().get(raw))
+                return e;
+        } else {
+            od::object o;
+            if (const auto e = v.get_object().get(o))
+                return e;
+            if (const auto e = o.raw_json().get(raw))
+                return e;
+        }
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(raw.data(), qsizetype(raw.size())), &error);
+        if (error.error != QJsonParseError::NoError)
+            return simdjson::TAPE_ERROR;
+        out.kind = FieldValue::Kind::Container;
+        out.container = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        return simdjson::SUCCESS;
+    }
+
+    KeyTable m_keys;
+    std::vector<TextCache> m_caches;
+    RowSink &m_sink;
+    const char *m_end;   // the end of the text
+};
+
+} // namespace
+
+bool readJsonRows(const QByteArray &utf8, const QList<QByteArray> &keys, RowSink &sink, QString *error)
+{
+    auto fail = [error](simdjson::error_code e) {
+        if (error)
+            *error = QStringLiteral("invalid JSON: ") + QString::fromUtf8(simdjson::error_message(e));
+        return false;
+    };
+    // The parser reads up to SIMDJSON_PADDING bytes past the end (without
+    // using them): a body with that much room left in its buffer is read in
+    // place, any other is copied.
+    simdjson::padded_string copy;
+    const char *data = utf8.constData();
+    size_t capacity = size_t(utf8.capacity());
+    if (capacity < size_t(utf8.size()) + simdjson::SIMDJSON_PADDING) {
+        copy = simdjson::padded_string(utf8.constData(), size_t(utf8.size()));
+        data = copy.data();
+        capacity = copy.size() + simdjson::SIMDJSON_PADDING;
+    }
+    od::parser parser;
+    od::document doc;
+    if (const auto e = parser.iterate(data, size_t(utf8.size()), capacity).get(doc))
+        return fail(e);
+    Walker walker(keys, sink, data + utf8.size());
+    if (const auto e = walker.rows(doc))
+        return fail(e);
+    return true;
+}
+
+} // namespace net
