@@ -59,7 +59,7 @@ class Server:
             line = self.process.stdout.readline()
             if not line:
                 raise RuntimeError("crewmark-server ended before it listened")
-            match = re.search(r"listening on (http://\S+)", line)
+            match = re.search(r"listening on (https?://\S+)", line)
             if match:
                 self.base = match.group(1)
                 # Keep reading its output so that it never blocks on a full pipe.

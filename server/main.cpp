@@ -127,8 +127,13 @@ int main(int argc, char **argv)
         QStringLiteral("Memory for list replies kept between requests while a company's data is unchanged, in MiB "
                        "(0 keeps none). Default 256."),
         QStringLiteral("MIB"), QStringLiteral("256"));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+        QStringLiteral("Serve HTTPS only, with the certificate (and its chain) in this PEM file. Needs --tls-key."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+        QStringLiteral("The private key of --tls-cert, a PEM file without a passphrase."), QStringLiteral("FILE"));
     parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
-                       threads, backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout, replyCache});
+                       threads, backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout, replyCache, tlsCert, tlsKey});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -171,6 +176,15 @@ int main(int argc, char **argv)
         if (!duration)
             return fail(QStringLiteral("--%1 needs a duration such as 10s or 2m").arg(option->names().first()));
         *target = *duration;
+    }
+    if (parser.isSet(tlsCert) != parser.isSet(tlsKey))
+        return fail(QStringLiteral("--tls-cert and --tls-key go together: give both for HTTPS, or neither"));
+    for (const QCommandLineOption *option : {&tlsCert, &tlsKey}) {
+        if (!parser.isSet(*option))
+            continue;
+        QFile file(parser.value(*option));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("--%1: cannot read %2: %3").arg(option->names().first(), file.fileName(), file.errorString()));
     }
     // Every connection holds a descriptor; the rest are kept for the database
     // connections, the database files and the log.
@@ -225,6 +239,15 @@ int main(int argc, char **argv)
     router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
     auto server = std::make_unique<engine::HttpServer>(router, threadCount, limits);
+    const bool https = parser.isSet(tlsCert);
+    if (https) {
+        try {
+            server->useTls(QFile::encodeName(parser.value(tlsCert)).toStdString(),
+                           QFile::encodeName(parser.value(tlsKey)).toStdString());
+        } catch (const std::exception &e) {
+            return fail(QString::fromLocal8Bit(e.what()));
+        }
+    }
     int port = 0;
     try {
         port = server->listen(address.host.toStdString(), address.port);
@@ -233,7 +256,7 @@ int main(int argc, char **argv)
     }
     server->start();
     const QString shownHost = address.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(address.host) : address.host;
-    std::printf("listening on http://%s:%d/\n", shownHost.toLocal8Bit().constData(), port);
+    std::printf("listening on %s://%s:%d/\n", https ? "https" : "http", shownHost.toLocal8Bit().constData(), port);
     std::fflush(stdout);
 
     int signal = 0;

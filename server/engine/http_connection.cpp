@@ -7,6 +7,7 @@
 #include "http/router.h"
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/ssl/stream_base.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
@@ -90,46 +91,86 @@ std::optional<std::pair<int, QString>> framingProblem(const bhttp::request_parse
     return std::nullopt;
 }
 
+template <class Stream>
+Stream openStream(tcp::socket socket, EngineContext &context)
+{
+    if constexpr (std::is_same_v<Stream, TlsStream>)
+        return Stream(std::move(socket), *context.tls);
+    else
+        return Stream(std::move(socket));
+}
+
 } // namespace
 
-HttpConnection::HttpConnection(tcp::socket socket, EngineContext &context)
-    : m_stream(std::move(socket))
+template <class Stream>
+HttpConnection<Stream>::HttpConnection(tcp::socket socket, EngineContext &context)
+    : m_stream(openStream<Stream>(std::move(socket), context))
     , m_context(context)
 {
     beast::error_code ec;
-    const auto peer = m_stream.socket().remote_endpoint(ec);
+    const auto peer = transport().socket().remote_endpoint(ec);
     if (!ec)
         m_remoteAddress = peer.address().to_string();
     // Each reply leaves at once instead of waiting for the client's delayed ACK.
-    m_stream.socket().set_option(tcp::no_delay(true), ec);
+    transport().socket().set_option(tcp::no_delay(true), ec);
 }
 
-HttpConnection::~HttpConnection()
+template <class Stream>
+HttpConnection<Stream>::~HttpConnection()
 {
     if (m_counted)
         --m_context.openConnections;
 }
 
-void HttpConnection::start()
+template <class Stream>
+void HttpConnection<Stream>::start()
 {
     ++m_context.openConnections;
     m_counted = true;
-    awaitRequest();
+    handshakeThen([](HttpConnection &connection) { connection.awaitRequest(); });
 }
 
-void HttpConnection::refuseBusy()
+template <class Stream>
+void HttpConnection<Stream>::refuseBusy()
 {
-    refuse(503, QStringLiteral("the server is busy: too many open connections, try again shortly"));
+    handshakeThen([](HttpConnection &connection) {
+        connection.refuse(503, QStringLiteral("the server is busy: too many open connections, try again shortly"));
+    });
 }
 
-void HttpConnection::awaitRequest()
+template <class Stream>
+template <class Next>
+void HttpConnection<Stream>::handshakeThen(Next next)
+{
+    if constexpr (overTls) {
+        // A client that never finishes the handshake is dropped like one that
+        // never finishes its header; one that fails it (a plain-HTTP request,
+        // a certificate it does not trust) gets nothing and is closed.
+        transport().expires_after(m_context.limits.headerTimeout);
+        m_stream.async_handshake(boost::asio::ssl::stream_base::server,
+                                 [self = this->shared_from_this(), next = std::move(next)](beast::error_code ec) mutable {
+                                     if (ec) {
+                                         logLine(QStringLiteral("TLS handshake with %1 failed: %2")
+                                                     .arg(QString::fromStdString(self->m_remoteAddress),
+                                                          QString::fromStdString(ec.message())));
+                                         return;
+                                     }
+                                     next(*self);
+                                 });
+    } else {
+        next(*this);
+    }
+}
+
+template <class Stream>
+void HttpConnection<Stream>::awaitRequest()
 {
     if (m_buffer.size() > 0) { // the next pipelined request is already here
         readHeader();
         return;
     }
-    m_stream.expires_after(m_context.limits.idleTimeout);
-    m_stream.async_read_some(m_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t read) {
+    transport().expires_after(m_context.limits.idleTimeout);
+    m_stream.async_read_some(m_buffer.prepare(4096), [self = this->shared_from_this()](beast::error_code ec, std::size_t read) {
         if (ec)
             return; // idle too long, or the client went: the socket closes with this object
         self->m_buffer.commit(read);
@@ -137,20 +178,22 @@ void HttpConnection::awaitRequest()
     });
 }
 
-void HttpConnection::readHeader()
+template <class Stream>
+void HttpConnection<Stream>::readHeader()
 {
     m_parser.emplace();
     m_parser->header_limit(std::uint32_t(m_context.limits.headerBytes));
     m_parser->body_limit(std::uint64_t(m_context.limits.bodyBytes));
     m_method.clear();
     m_path.clear();
-    m_stream.expires_after(m_context.limits.headerTimeout);
-    bhttp::async_read_header(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    transport().expires_after(m_context.limits.headerTimeout);
+    bhttp::async_read_header(m_stream, m_buffer, *m_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
         self->onHeader(ec);
     });
 }
 
-void HttpConnection::onHeader(beast::error_code ec)
+template <class Stream>
+void HttpConnection<Stream>::onHeader(beast::error_code ec)
 {
     if (ec == bhttp::error::body_limit) // a Content-Length over the limit
         return refuse(413, QStringLiteral("request body too large"));
@@ -176,9 +219,9 @@ void HttpConnection::onHeader(beast::error_code ec)
         return dispatch();
     if (message.version() == 11 && beast::iequals(message[bhttp::field::expect], "100-continue")) {
         static const char interim[] = "HTTP/1.1 100 Continue\r\n\r\n";
-        m_stream.expires_after(m_context.limits.writeTimeout);
+        transport().expires_after(m_context.limits.writeTimeout);
         net::async_write(m_stream, net::buffer(interim, sizeof interim - 1),
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                              if (!ec)
                                  self->readBody();
                          });
@@ -187,15 +230,17 @@ void HttpConnection::onHeader(beast::error_code ec)
     readBody();
 }
 
-void HttpConnection::readBody()
+template <class Stream>
+void HttpConnection<Stream>::readBody()
 {
-    m_stream.expires_after(m_context.limits.bodyTimeout);
-    bhttp::async_read(m_stream, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    transport().expires_after(m_context.limits.bodyTimeout);
+    bhttp::async_read(m_stream, m_buffer, *m_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
         self->onBody(ec);
     });
 }
 
-void HttpConnection::onBody(beast::error_code ec)
+template <class Stream>
+void HttpConnection<Stream>::onBody(beast::error_code ec)
 {
     if (ec == bhttp::error::body_limit) // a chunked body growing over the limit
         return refuse(413, QStringLiteral("request body too large"));
@@ -206,9 +251,10 @@ void HttpConnection::onBody(beast::error_code ec)
     dispatch();
 }
 
-void HttpConnection::dispatch()
+template <class Stream>
+void HttpConnection<Stream>::dispatch()
 {
-    m_stream.expires_never();
+    transport().expires_never();
     auto message = m_parser->release();
     m_parser.reset();
 
@@ -234,7 +280,7 @@ void HttpConnection::dispatch()
     const bool gzipAccepted = http::gzip::accepted(std::string_view(message[bhttp::field::accept_encoding].data(),
                                                               message[bhttp::field::accept_encoding].size()));
 
-    m_context.workers.post([self = shared_from_this(), request = std::move(request), version, keepAlive, head, gzipAccepted] {
+    m_context.workers.post([self = this->shared_from_this(), request = std::move(request), version, keepAlive, head, gzipAccepted] {
         http::Response response;
         try {
             self->m_context.router.dispatch(request, response);
@@ -251,7 +297,8 @@ void HttpConnection::dispatch()
     });
 }
 
-void HttpConnection::refuse(int status, const QString &message)
+template <class Stream>
+void HttpConnection<Stream>::refuse(int status, const QString &message)
 {
     m_parser.reset();
     http::Response response;
@@ -264,7 +311,8 @@ void HttpConnection::refuse(int status, const QString &message)
     write(prepare(response, m_context.limits, 11, false, false, false));
 }
 
-std::unique_ptr<HttpConnection::Outgoing> HttpConnection::prepare(const http::Response &response, const EngineLimits &limits,
+template <class Stream>
+std::unique_ptr<typename HttpConnection<Stream>::Outgoing> HttpConnection<Stream>::prepare(const http::Response &response, const EngineLimits &limits,
                                                                   unsigned version, bool keepAlive, bool head, bool gzipAccepted)
 {
     auto out = std::make_unique<Outgoing>();
@@ -302,11 +350,12 @@ std::unique_ptr<HttpConnection::Outgoing> HttpConnection::prepare(const http::Re
     return out;
 }
 
-void HttpConnection::write(std::unique_ptr<Outgoing> reply)
+template <class Stream>
+void HttpConnection<Stream>::write(std::unique_ptr<Outgoing> reply)
 {
     m_outgoing = std::move(reply);
-    m_stream.expires_after(m_context.limits.writeTimeout);
-    bhttp::async_write(m_stream, m_outgoing->message, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    transport().expires_after(m_context.limits.writeTimeout);
+    bhttp::async_write(m_stream, m_outgoing->message, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
         const bool keepAlive = self->m_outgoing->keepAlive;
         self->m_outgoing.reset();
         if (ec && ec != bhttp::error::end_of_stream)
@@ -318,26 +367,42 @@ void HttpConnection::write(std::unique_ptr<Outgoing> reply)
     });
 }
 
-void HttpConnection::closeGracefully()
+template <class Stream>
+void HttpConnection<Stream>::closeGracefully()
 {
     // Closing with unread bytes in the socket would reset the connection and
     // could lose the reply just sent (a 413 while the client is still
     // uploading): say we are done, then read and drop what still comes for a
     // short while.
+    transport().expires_after(m_context.limits.lingerTimeout);
+    if constexpr (overTls) {
+        // The TLS close (close_notify) comes first; whatever the client still
+        // sends after it is drained as bytes.
+        m_stream.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+            beast::error_code ec;
+            self->transport().socket().shutdown(tcp::socket::shutdown_send, ec);
+            if (!ec)
+                self->drainThenClose();
+        });
+        return;
+    }
     beast::error_code ec;
-    m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    transport().socket().shutdown(tcp::socket::shutdown_send, ec);
     if (ec)
         return;
-    m_stream.expires_after(m_context.limits.lingerTimeout);
     drainThenClose();
 }
 
-void HttpConnection::drainThenClose()
+template <class Stream>
+void HttpConnection<Stream>::drainThenClose()
 {
-    m_stream.async_read_some(net::buffer(m_drain), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    transport().async_read_some(net::buffer(m_drain), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
         if (!ec)
             self->drainThenClose();
     });
 }
+
+template class HttpConnection<PlainStream>;
+template class HttpConnection<TlsStream>;
 
 } // namespace engine

@@ -8,8 +8,10 @@
 #include "http/response.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/span_body.hpp>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace http {
 class Router;
@@ -34,14 +37,21 @@ struct EngineContext {
     WorkerPool &workers;
     EngineLimits limits;
     std::atomic<int> openConnections{0};
+    // Set when the server speaks TLS only (see HttpServer::useTls).
+    boost::asio::ssl::context *tls = nullptr;
 };
+
+using PlainStream = boost::beast::tcp_stream;
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 
 // One client connection: reads a request (header under the header time-out,
 // body under the body time-out and the size limits), hands it to a worker
 // thread, writes the reply, and reads the next one. One request at a time, so
 // pipelined requests are answered in the order sent. Every step but the route
-// itself runs on the I/O thread.
-class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+// itself runs on the I/O thread. Over TlsStream the TLS handshake comes first,
+// under the header time-out.
+template <class Stream>
+class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
 public:
     HttpConnection(boost::asio::ip::tcp::socket socket, EngineContext &context);
     ~HttpConnection();
@@ -55,6 +65,13 @@ public:
     void refuseBusy();
 
 private:
+    static constexpr bool overTls = std::is_same_v<Stream, TlsStream>;
+
+    // Runs next() once the TLS handshake is done (at once over a plain stream).
+    template <class Next>
+    void handshakeThen(Next next);
+    boost::beast::tcp_stream &transport() { return boost::beast::get_lowest_layer(m_stream); }
+
     // A reply ready for the wire, made on a worker thread or by the engine.
     struct Outgoing {
         QByteArray bytes; // the body the message points into
@@ -78,7 +95,7 @@ private:
     static std::unique_ptr<Outgoing> prepare(const http::Response &response, const EngineLimits &limits, unsigned version,
                                              bool keepAlive, bool head, bool gzipAccepted);
 
-    boost::beast::tcp_stream m_stream;
+    Stream m_stream;
     EngineContext &m_context;
     boost::beast::flat_buffer m_buffer;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;

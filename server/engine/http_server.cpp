@@ -7,10 +7,15 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -46,18 +51,27 @@ struct HttpServer::Impl {
                 return;
             }
             warnedOfAcceptFailure = false;
-            const auto connection = std::make_shared<HttpConnection>(std::move(socket), context);
-            if (context.openConnections.load() >= context.limits.maxConnections)
-                connection->refuseBusy();
+            if (context.tls)
+                serve(std::make_shared<HttpConnection<TlsStream>>(std::move(socket), context));
             else
-                connection->start();
+                serve(std::make_shared<HttpConnection<PlainStream>>(std::move(socket), context));
             accept();
         });
+    }
+
+    template <class Connection>
+    void serve(const std::shared_ptr<Connection> &connection)
+    {
+        if (context.openConnections.load() >= context.limits.maxConnections)
+            connection->refuseBusy();
+        else
+            connection->start();
     }
 
     // Destroyed in reverse order: the I/O context (and with it every
     // connection still waiting in it) goes before the context they count in.
     WorkerPool workers;
+    std::optional<net::ssl::context> tls;
     EngineContext context;
     net::io_context io{1};
     tcp::acceptor acceptor{io};
@@ -104,6 +118,48 @@ int HttpServer::listen(const std::string &host, int port)
         throw std::runtime_error(ec.message());
     }
     return m->acceptor.local_endpoint().port();
+}
+
+namespace {
+
+// OpenSSL's reason for the last failure, e.g. "key values mismatch".
+std::string openSslReason(const boost::system::error_code &ec)
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code != 0) {
+        char text[256];
+        ERR_error_string_n(code, text, sizeof text);
+        const char *reason = ERR_reason_error_string(code);
+        return reason ? std::string(reason) : std::string(text);
+    }
+    return ec ? ec.message() : std::string("unknown TLS error");
+}
+
+} // namespace
+
+void HttpServer::useTls(const std::string &certificateChainFile, const std::string &privateKeyFile)
+{
+    net::ssl::context tls(net::ssl::context::tls_server);
+    // TLS 1.2 at least; SSL 2/3 and TLS 1.0/1.1 are refused.
+    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 | net::ssl::context::no_sslv3
+                    | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+    SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+    ERR_clear_error();
+    // The key first: a certificate that does not match it then drops it, and
+    // the check below names the mismatch.
+    boost::system::error_code ec;
+    tls.use_private_key_file(privateKeyFile, net::ssl::context::pem, ec);
+    if (ec)
+        throw std::runtime_error("cannot use the private key in " + privateKeyFile + ": " + openSslReason(ec));
+    tls.use_certificate_chain_file(certificateChainFile, ec);
+    if (ec)
+        throw std::runtime_error("cannot use the certificate in " + certificateChainFile + ": " + openSslReason(ec));
+    if (SSL_CTX_check_private_key(tls.native_handle()) != 1)
+        throw std::runtime_error("the private key in " + privateKeyFile + " does not match the certificate in "
+                                 + certificateChainFile);
+    m->tls.emplace(std::move(tls));
+    m->context.tls = &*m->tls;
 }
 
 void HttpServer::start()

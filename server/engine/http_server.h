@@ -26,6 +26,11 @@ public:
     // throws std::runtime_error with the reason when it cannot (the port is
     // taken, the host unknown). The port is never shared with another server.
     int listen(const std::string &host, int port);
+    // Serves HTTPS only from now on, with the certificate chain and private key
+    // in these PEM files (TLS 1.2 or later). Throws std::runtime_error with the
+    // reason when a file cannot be read or the key does not match the
+    // certificate. Call before start().
+    void useTls(const std::string &certificateChainFile, const std::string &privateKeyFile);
     // Serves from now on, on threads of its own.
     void start();
     // Stops accepting, lets the running routes finish, drops every connection.

@@ -16,13 +16,33 @@ QString program()
 class ServerProgramTest : public QObject {
     Q_OBJECT
 
+    // A certificate with its key, and a key of another pair, for the TLS options.
+    QTemporaryDir m_tls;
+
 private slots:
+    void initTestCase();
     void helpNamesEveryOption();
     void badArgumentsAreRefused_data();
     void badArgumentsAreRefused();
     void stopsCleanlyOnSigterm();
     void refusesAPortInUse();
 };
+
+void ServerProgramTest::initTestCase()
+{
+    QVERIFY(m_tls.isValid());
+    const QList<QStringList> steps{
+        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+         m_tls.filePath("server.key"), "-out", m_tls.filePath("server.pem")},
+        {"genpkey", "-algorithm", "RSA", "-out", m_tls.filePath("other.key")},
+    };
+    for (const QStringList &step : steps) {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), step);
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0,
+                 qPrintable(openssl.errorString() + QString::fromLocal8Bit(openssl.readAllStandardError())));
+    }
+}
 
 void ServerProgramTest::helpNamesEveryOption()
 {
@@ -33,7 +53,8 @@ void ServerProgramTest::helpNamesEveryOption()
     const QByteArray help = process.readAllStandardOutput();
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
                                "--open-registration", "--allowed-host", "--threads", "--backup-to", "--max-connections",
-                               "--header-timeout", "--body-timeout", "--idle-timeout", "--reply-cache-mb", "postgresql://", "sqlite:"})
+                               "--header-timeout", "--body-timeout", "--idle-timeout", "--reply-cache-mb", "--tls-cert", "--tls-key",
+                               "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
 
@@ -51,6 +72,21 @@ void ServerProgramTest::badArgumentsAreRefused_data()
     QTest::newRow("negative reply memory") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "-1"} << "--reply-cache-mb";
     QTest::newRow("reply memory not a number") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "lots"} << "--reply-cache-mb";
     QTest::newRow("stray argument") << QStringList{"--listen", "127.0.0.1:0", "extra"} << "unexpected argument";
+    // {dir}/ names a file of the TLS fixture.
+    QTest::newRow("certificate without key") << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/server.pem"} << "go together";
+    QTest::newRow("key without certificate") << QStringList{"--listen", "127.0.0.1:0", "--tls-key", "{dir}/server.key"} << "go together";
+    QTest::newRow("missing certificate file")
+        << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/none.pem", "--tls-key", "{dir}/server.key"}
+        << "--tls-cert: cannot read";
+    QTest::newRow("missing key file")
+        << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/server.pem", "--tls-key", "{dir}/none.key"}
+        << "--tls-key: cannot read";
+    QTest::newRow("key of another certificate")
+        << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/server.pem", "--tls-key", "{dir}/other.key"}
+        << "does not match the certificate";
+    QTest::newRow("key given as the certificate")
+        << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/server.key", "--tls-key", "{dir}/server.key"}
+        << "cannot use the certificate";
 }
 
 void ServerProgramTest::badArgumentsAreRefused()
@@ -60,6 +96,7 @@ void ServerProgramTest::badArgumentsAreRefused()
     QTemporaryDir dir;
     QProcess process;
     QStringList all = arguments;
+    all.replaceInStrings(QStringLiteral("{dir}"), m_tls.path());
     if (!all.contains("--database"))
         all << "--database" << "sqlite:" + dir.filePath("x.sqlite");
     process.start(program(), all);

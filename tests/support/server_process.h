@@ -203,7 +203,8 @@ public:
     bool isRunning() const { return m_process && m_process->state() == QProcess::Running && m_port > 0; }
     QString failure() const { return m_failure; }
     int port() const { return m_port; }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    // http:// or, for a server given --tls-cert and --tls-key, https://.
+    QString baseUrl() const { return QStringLiteral("%1://127.0.0.1:%2/").arg(m_scheme).arg(m_port); }
     QString databaseUrl() const { return m_databaseUrl; }
     // The SQLite file (empty on PostgreSQL).
     QString databaseFile() const { return m_databaseFile; }
@@ -509,11 +510,12 @@ private:
         while (clock.elapsed() < readyTimeoutMs) {
             m_process->waitForReadyRead(200);
             drain();
-            const qsizetype at = m_stdout.indexOf("listening on http://", from);
+            const qsizetype at = m_stdout.indexOf("listening on http", from); // http:// or https://
             if (at >= 0) {
                 const qsizetype end = m_stdout.indexOf('\n', at);
                 if (end > at) {
                     const QUrl ready(QString::fromUtf8(m_stdout.mid(at + 13, end - at - 13)).trimmed());
+                    m_scheme = ready.scheme();
                     m_port = ready.port();
                     if (m_port > 0)
                         runningServers().insert(baseUrl(), this);
@@ -547,6 +549,7 @@ private:
     QString m_databaseFile;
     QString m_adminUrl;
     QString m_pgName;
+    QString m_scheme = QStringLiteral("http");
     int m_port = 0;
     int m_lastExitCode = -1;
     std::shared_ptr<Sessions> m_sessions = std::make_shared<Sessions>();
