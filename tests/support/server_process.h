@@ -234,6 +234,7 @@ public:
         drain();
         m_process.reset();
         forget();
+        failOnSanitizerReport();
     }
 
     // How the last stop() ended: the exit code, or -1 after a crash or kill.
@@ -249,6 +250,17 @@ public:
         drain();
         m_process.reset();
         forget();
+        failOnSanitizerReport();
+    }
+
+    // In the sanitizer build, a fault the server's sanitizers reported ends
+    // the test program with the report, whatever the test itself saw.
+    void failOnSanitizerReport() const
+    {
+        for (const char *marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+            if (m_stderr.contains(marker))
+                qFatal("crewmark-server reported a fault:\n%s", m_stderr.constData());
+        }
     }
 
     // Starts the server again on the same database (a new port).
