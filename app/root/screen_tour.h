@@ -13,7 +13,7 @@
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
 //   quit                    closes the window (the program ends)
 //
-// Answers: "ready" once the first screen is shown, then "ok COMMAND" or
+// Answers: "ready" once the window has drawn its first frame, then "ok COMMAND" or
 // "error COMMAND: reason" for each command. The password travels on standard
 // input, never on the command line, and is never echoed.
 
@@ -30,7 +30,7 @@ public:
     // Whether the entry arguments ask for the tour.
     static bool requested(const QStringList &arguments);
 
-    // Starts the tour over `root` and prints "ready".
+    // Starts the tour over `root`; "ready" follows the window's first frame.
     explicit ScreenTour(VarnelLabourApp *root);
 
 private:
