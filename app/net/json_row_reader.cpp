@@ -141,6 +141,7 @@ public:
         if (const auto e = array.count_elements().get(count))
             return e;
         m_sink.expectRows(qsizetype(count));
+        size_t delivered = 0;
         for (auto element : array) {
             od::object object;
             if (const auto e = element.get_object().get(object))
@@ -166,7 +167,11 @@ public:
                 clear(m_value);
             }
             m_sink.endRow();
+            ++delivered;
         }
+        // The count and the walk see the same structure in well-formed text.
+        if (delivered != count)
+            return simdjson::TAPE_ERROR;
         // Nothing but white space after the array.
         const char *rest = nullptr;
         if (!doc.current_location().get(rest))
@@ -226,10 +231,17 @@ private:
         case od::json_type::string: {
             // Stage one has checked the UTF-8 and that no control character is
             // left unescaped: a text without escapes is used where it stands.
+            // Either way the value is taken, so that the parser goes on from
+            // the token after it and checks it: a value left untaken is
+            // skipped over by bracket depth alone, which lets a stray ':' or
+            // ']' pass.
             std::string_view text;
-            if (!plainToken(v.raw_json_token(), text)) {
-                if (const auto e = v.get_string().get(text))
+            if (plainToken(v.raw_json_token(), text)) {
+                od::raw_json_string taken;
+                if (const auto e = v.get_raw_json_string().get(taken))
                     return e;
+            } else if (const auto e = v.get_string().get(text)) {
+                return e;
             }
             if (index >= 0) {
                 out.kind = FieldValue::Kind::Text;

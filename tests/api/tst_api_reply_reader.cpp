@@ -166,6 +166,10 @@ private slots:
         QTest::newRow("broken number in an unread key") << QByteArray(R"([{"unread": -}])") << json;
         QTest::newRow("number too large") << QByteArray(R"([{"credit_limit": 1e400}])") << json;
         QTest::newRow("number too small") << QByteArray(R"([{"unread": 1e-400}])") << json;
+        // A text value is passed over by bracket depth unless it is taken:
+        // the stray ':' and ']' after it must still be seen.
+        QTest::newRow("colon and bracket after a text") << QByteArray(R"([{"badge_no": "LB-1": ], "notes": ""}])") << json;
+        QTest::newRow("colon and bracket after an empty text") << QByteArray(R"([{"":"":],"":""}])") << json;
         QTest::newRow("single quotes") << QByteArray(R"([{'id': 1}])") << json;
         QTest::newRow("malformed UTF-8") << QByteArray("[{\"notes\": \"caf\xC3(\"}]") << json;
         QTest::newRow("UTF-8 surrogate bytes") << QByteArray("[{\"notes\": \"\xED\xA0\x80\"}]") << json;
