@@ -239,6 +239,16 @@ class Tour:
         self.expect("ok " + command)
         return time.monotonic() - start
 
+    def shown_seconds(self):
+        """The client's own time of the last `open`: click to the loaded data drawn."""
+        self.process.stdin.write("shown\n")
+        ready, _, _ = select.select([self.process.stdout], [], [], 60)
+        line = self.process.stdout.readline().strip() if ready else ""
+        match = re.fullmatch(r"ok shown (\d+)", line)
+        if not match:
+            raise RuntimeError(f"the client answered {line!r} to shown")
+        return int(match.group(1)) / 1000
+
     def peak_kb(self):
         with open(f"/proc/{self.process.pid}/status") as status:
             return int(re.search(r"VmHWM:\s+(\d+) kB", status.read()).group(1))
@@ -378,7 +388,8 @@ def main():
                 tour.step("open", "Dashboard")
                 opened = []
                 for _ in range(3):
-                    opened.append(tour.step("open", "Workforce"))
+                    tour.step("open", "Workforce")
+                    opened.append(tour.shown_seconds())
                     tour.step("open", "Dashboard")
                 tour.step("open", "Visa", "Radar")
                 peak = tour.peak_kb() / 1024

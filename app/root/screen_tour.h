@@ -11,6 +11,10 @@
 //   preview                 opens the tax-invoice preview of the first invoice
 //                           (the Invoices module must be shown)
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
+//   shown                   answers "ok shown MS": the milliseconds the last
+//                           `open` took from the click until the module's data
+//                           was in and the window had drawn it (the pause the
+//                           tour leaves for screenshots not counted)
 //   quit                    closes the window (the program ends)
 //
 // Answers: "ready" once the window has drawn its first frame, then "ok COMMAND" or
@@ -45,4 +49,6 @@ private:
     QPointer<VarnelLabourApp> m_root;
     QStringList m_queue;
     bool m_running = false;
+    QString m_detail;          // said after "ok COMMAND" (the answer of `shown`)
+    qint64 m_lastShownMs = -1; // of the last `open`
 };

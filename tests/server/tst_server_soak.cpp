@@ -1,10 +1,20 @@
 // The server held under load for a while: wrk reads the demo company's lists
-// on several connections while a writer saves workers and posts receipts and
-// expenses.
+// on several connections while a writer saves the demo workers and posts
+// receipts and expenses.
 // Afterwards every acknowledged write is there, the ledger balances, no
 // request was refused or failed, and the server's memory settled after the
 // warm-up. CREWMARK_SOAK_SECONDS sets the length (30 s by default;
 // scripts/soak SECONDS runs it longer).
+//
+// The receipts and expenses go to a second company on the same server and
+// database, whose books grow while the lists wrk reads keep their size (the
+// workers' saves edit in place and still change the read company's data, so
+// its lists are rendered anew all along). The server's resident memory
+// follows the size of the lists it is asked for: read while the postings
+// append to it, the ledger grows thirtyfold in 30 seconds and the buffers of
+// every worker thread with it (measured: some 2.5 MB a minute, flat once the
+// growing ledger is not read). Only with reads of a steady size does "settled
+// after the warm-up" tell a leak from the data.
 
 #include "server_process.h"
 
@@ -75,8 +85,12 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     QVERIFY(!token.isEmpty());
     const QJsonArray clients = server.get(QStringLiteral("api/clients?dataid=") + dataId).array();
     QVERIFY(!clients.isEmpty());
-    const QString clientName = clients.first().toObject().value(QStringLiteral("company_name")).toString();
-    QVERIFY(!clientName.isEmpty());
+
+    // The company whose books the postings fill, with the client its receipts name.
+    const Registration books = server.registerCompany(QStringLiteral("Soak Books"));
+    QVERIFY2(books.ok(), books.reply.body.constData());
+    const QString clientName = QStringLiteral("Soak Client");
+    QCOMPARE(server.postJson(QStringLiteral("api/clients"), QJsonObject{{"company_name", clientName}}, books.dataId).status, 200);
 
     // The reads: every list a signed-in user's screens load, in turn.
     QTemporaryDir dir;
@@ -98,8 +112,8 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     QVERIFY(wrk.waitForStarted(30000));
 
     // The writes, on four chains until wrk is done. Most are saves of the
-    // chain's own worker (an edit: the data keeps its size, so memory can
-    // settle); every fifth is a receipt or an expense, which add to the books.
+    // chain's own demo worker (an edit: the data keeps its size); every fifth
+    // is a receipt or an expense of the second company, which add to its books.
     QJsonArray demoWorkers = server.get(QStringLiteral("api/labours?dataid=") + dataId).array();
     QVERIFY(demoWorkers.size() >= 4);
     QNetworkAccessManager manager;
@@ -116,8 +130,8 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
         const char *path = kind == 0 ? "api/labours" : kind == 1 ? "api/accounting/receipts" : "api/accounting/expenses";
         QNetworkRequest request(server.url(QString::fromLatin1(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("x-dataid", dataId.toUtf8());
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setRawHeader("x-dataid", (kind == 0 ? dataId : books.dataId).toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + (kind == 0 ? token : books.token).toUtf8());
         const QJsonObject body = kind == 0 ? QJsonObject{{"id", workerId}, {"first_name", name}}
                                : kind == 1 ? QJsonObject{{"client_name", clientName}, {"amount", 12.5}, {"reference_no", QString::number(n)}}
                                            : QJsonObject{{"category", "Catering"}, {"description", QStringLiteral("Soak %1").arg(n)}, {"amount", 7.25}};
@@ -188,9 +202,9 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     for (const QJsonValue &row : server.get(QStringLiteral("api/labours?dataid=") + dataId).array())
         storedNames[row.toObject().value(QStringLiteral("id")).toInteger()] = row.toObject().value(QStringLiteral("first_name")).toString();
     QSet<QString> storedReceipts, storedVouchers;
-    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/receipts?dataid=") + dataId).array())
+    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/receipts?dataid=") + books.dataId).array())
         storedReceipts << row.toObject().value(QStringLiteral("receipt_no")).toString();
-    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/expenses?dataid=") + dataId).array())
+    for (const QJsonValue &row : server.get(QStringLiteral("api/accounting/expenses?dataid=") + books.dataId).array())
         storedVouchers << row.toObject().value(QStringLiteral("voucher_no")).toString();
     QCOMPARE(lastSaved.size(), 4);
     QVERIFY(receipts.size() > 0 && vouchers.size() > 0);
@@ -199,9 +213,11 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     QVERIFY(storedReceipts.contains(receipts));
     QVERIFY(storedVouchers.contains(vouchers));
 
-    // The ledger balances.
+    // The ledger balances, and holds both lines of every posting.
     double debits = 0, credits = 0;
-    for (const QJsonValue &line : server.get(QStringLiteral("api/accounting/ledgers?dataid=") + dataId).array()) {
+    const QJsonArray ledger = server.get(QStringLiteral("api/accounting/ledgers?dataid=") + books.dataId).array();
+    QCOMPARE(ledger.size(), 2 * (receipts.size() + vouchers.size()));
+    for (const QJsonValue &line : ledger) {
         debits += line.toObject().value(QStringLiteral("debit")).toDouble();
         credits += line.toObject().value(QStringLiteral("credit")).toDouble();
     }
