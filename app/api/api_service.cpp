@@ -1,6 +1,7 @@
 #include "api/api_service.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include <QJsonArray>
@@ -446,12 +447,29 @@ QCoro::Task<ApiResult<QVariantMap>> ApiService::getDashboardSummary()
     ApiResult<QVariantMap> result;
     result.failure = ApiFailure::fromReply(reply);
     if (!result.failure.failed()) {
-        const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
-        if (parsed.ok && parsed.value.isObject()) {
-            result.value = parsed.value.toObject().toVariantMap();
+        // A summary of a large agency holds thousands of alerts: it is read
+        // on the thread pool, away from the UI thread and its heap.
+        struct Read {
+            std::optional<QVariantMap> summary;
+            QString error;
+        };
+        const QByteArray body = reply.body;
+        const QByteArray type = reply.contentType;
+        QFuture<std::shared_ptr<Read>> reading = QtConcurrent::run([body, type] {
+            auto out = std::make_shared<Read>();
+            const net::ParsedJson parsed = net::parseJsonBody(body, type);
+            if (parsed.ok && parsed.value.isObject())
+                out->summary = parsed.value.toObject().toVariantMap();
+            else
+                out->error = parsed.ok ? QStringLiteral("not a JSON object") : parsed.error;
+            return out;
+        });
+        const std::shared_ptr<Read> read = co_await reading;
+        if (read->summary) {
+            result.value = std::move(*read->summary);
             co_return result;
         }
-        result.failure = ApiFailure::badReply(parsed.ok ? QStringLiteral("not a JSON object") : parsed.error);
+        result.failure = ApiFailure::badReply(read->error);
     }
     try {
         result.value = co_await countedDashboardSummary();

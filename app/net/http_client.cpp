@@ -1,5 +1,6 @@
 #include "http_client.h"
 
+#include "huge_pages.h"
 #include "json_row_reader.h"
 #include "net/trusted_authorities.h"
 #include "session/global.h"
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -49,6 +51,16 @@ bool isUsableUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+// This machine's own address: the local back end that the run command starts.
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }
 
 bool isSafeHeaderValue(const QByteArray &value)
@@ -104,6 +116,12 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         if (isSafeHeaderValue(authorization))
             req.setRawHeader("Authorization", authorization);
     }
+    // Compression pays on a real network. Over the loopback a list of 40 MB
+    // travels in a few tens of milliseconds but takes hundreds to inflate,
+    // and its announced length then no longer proves the whole body arrived:
+    // it is asked for as it stands.
+    if (isLoopback(url) && !req.hasRawHeader("Accept-Encoding"))
+        req.setRawHeader("Accept-Encoding", "identity");
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
@@ -137,8 +155,10 @@ QCoro::Task<HttpReply> send(HttpRequest request)
         if (body->isEmpty()) {
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             // With room for the JSON reader to read it in place.
-            if (announced > 0 && announced < (qint64(1) << 31))
+            if (announced > 0 && announced < (qint64(1) << 31)) {
                 body->reserve(qsizetype(announced) + kJsonReadPadding);
+                adviseHugePages(body->constData(), size_t(announced));
+            }
         }
         body->append(reply->readAll());
     });

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,9 @@ namespace od = simdjson::ondemand;
 static_assert(kJsonReadPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 
 // The strings of one key. Values that repeat share one QString; a key whose
-// values do not repeat (badges, names) stops being looked up after a while.
+// values do not repeat (badges, passport numbers) stops being looked up once
+// the table is full. A few thousand distinct values (family names, dates)
+// are shared in full.
 class TextCache {
 public:
     QString get(std::string_view utf8)
@@ -33,17 +36,16 @@ public:
             return it->second;
         }
         QString text = fromUtf8(utf8);
-        if (m_lookups >= kTrial && m_hits * 4 < m_lookups) {
+        if (m_texts.size() < kCapacity) {
+            m_texts.emplace(utf8, text);
+        } else if (m_hits * 4 < m_lookups) {
             m_open = false;   // mostly distinct values: not worth a look-up each
             m_texts = {};
-        } else if (m_texts.size() < kCapacity) {
-            m_texts.emplace(utf8, text);
         }
         return text;
     }
 
 private:
-    static constexpr qsizetype kTrial = 512;
     static constexpr size_t kCapacity = 4096;
 
     static QString fromUtf8(std::string_view utf8)
@@ -79,6 +81,26 @@ public:
             }
         }
         return -1;
+    }
+
+    // The key whose text starts at `raw` (just past its opening quote), when
+    // it is one of ours written without escapes: its bytes and then the
+    // closing quote. -2 when it is none of them as written (it may still be
+    // one, escaped). Reads at most one byte past the longest key, which the
+    // text's padding covers; never past `end`.
+    int findWritten(const char *raw, const char *end)
+    {
+        const int n = int(m_keys.size());
+        for (int step = 0; step < n; ++step) {
+            const int i = (m_next + step) % n;
+            const std::string_view key = m_keys[size_t(i)];
+            if (size_t(end - raw) > key.size() && raw[key.size()] == '"'
+                && std::memcmp(raw, key.data(), key.size()) == 0) {
+                m_next = (i + 1) % n;
+                return i;
+            }
+        }
+        return -2;
     }
 
     size_t size() const { return m_keys.size(); }
@@ -129,17 +151,20 @@ public:
                 od::field field;
                 if (const auto e = std::move(result).get(field))
                     return e;
-                std::string_view key;
-                if (!plainText(field.key().raw(), key)) {
-                    if (const auto e = field.unescaped_key().get(key))
-                        return e;
+                int index = m_keys.findWritten(field.key().raw(), m_end);
+                if (index == -2) {
+                    std::string_view key;
+                    if (!plainText(field.key().raw(), key)) {
+                        if (const auto e = field.unescaped_key().get(key))
+                            return e;
+                    }
+                    index = m_keys.find(key);
                 }
-                const int index = m_keys.find(key);
-                FieldValue value;
-                if (const auto e = read(field.value(), index, value))
+                if (const auto e = read(field.value(), index, m_value))
                     return e;
                 if (index >= 0)
-                    m_sink.value(index, std::move(value));
+                    m_sink.value(index, std::move(m_value));
+                clear(m_value);
             }
             m_sink.endRow();
             ++delivered;
@@ -155,6 +180,33 @@ public:
     }
 
 private:
+    // One value object serves every field: it is emptied after each.
+    static void clear(FieldValue &value)
+    {
+        if (value.kind == FieldValue::Kind::Container)
+            value.container = QJsonValue();
+        value.kind = FieldValue::Kind::Missing;
+        value.text = QString();
+    }
+
+    // The text of a string token (from its opening quote to the next
+    // structural character, white space included) when it holds no escape.
+    static bool plainToken(std::string_view token, std::string_view &out)
+    {
+        size_t n = token.size();
+        while (n > 0 && (token[n - 1] == ' ' || token[n - 1] == '\n' || token[n - 1] == '\r' || token[n - 1] == '\t'))
+            --n;
+        if (n < 2 || token[n - 1] != '"')
+            return false;
+        const std::string_view text = token.substr(1, n - 2);
+        for (const char c : text) {
+            if (c == '\\')
+                return false;
+        }
+        out = text;
+        return true;
+    }
+
     // The text of a string that starts at `begin` (just past its opening
     // quote) when it holds no escape; false when it does.
     bool plainText(const char *begin, std::string_view &out) const
@@ -184,15 +236,17 @@ private:
             // skipped over by bracket depth alone, which lets a stray ':' or
             // ']' pass.
             std::string_view text;
-            if (plainText(v.raw_json_token().data() + 1, text)) {
+            if (plainToken(v.raw_json_token(), text)) {
                 od::raw_json_string taken;
                 if (const auto e = v.get_raw_json_string().get(taken))
                     return e;
             } else if (const auto e = v.get_string().get(text)) {
                 return e;
             }
-            if (index >= 0)
-                out = FieldValue::ofText(m_caches[size_t(index)].get(text));
+            if (index >= 0) {
+                out.kind = FieldValue::Kind::Text;
+                out.text = m_caches[size_t(index)].get(text);
+            }
             return simdjson::SUCCESS;
         }
         case od::json_type::number:
@@ -279,6 +333,7 @@ private:
 
     KeyTable m_keys;
     std::vector<TextCache> m_caches;
+    FieldValue m_value;
     RowSink &m_sink;
     const char *m_end;   // the end of the text
 };
@@ -303,7 +358,15 @@ bool readJsonRows(const QByteArray &utf8, const QList<QByteArray> &keys, RowSink
         data = copy.data();
         capacity = copy.size() + simdjson::SIMDJSON_PADDING;
     }
-    od::parser parser;
+    // One parser serves the process: its index of the text (some 30 MB for
+    // 100,000 workers) is made once and reused, rather than mapped and
+    // faulted in afresh for every reply. A reply read while another is being
+    // read gets a parser of its own.
+    static std::mutex sharedParserInUse;
+    static od::parser sharedParser;
+    std::unique_lock<std::mutex> shared(sharedParserInUse, std::try_to_lock);
+    od::parser ownParser;
+    od::parser &parser = shared.owns_lock() ? sharedParser : ownParser;
     od::document doc;
     if (const auto e = parser.iterate(data, size_t(utf8.size()), capacity).get(doc))
         return fail(e);

@@ -95,6 +95,11 @@ DecodedText decodeBody(const QByteArray &body, const QByteArray &contentType)
     return out;
 }
 
+bool isUtf8Text(const QByteArray &contentType)
+{
+    return charsetOf(contentType) == Charset::Utf8;
+}
+
 JsonText jsonText(const QByteArray &body, const QByteArray &contentType)
 {
     JsonText out;

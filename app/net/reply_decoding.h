@@ -28,6 +28,9 @@ struct JsonText {
     QString error;     // when !ok
 };
 
+// Whether a body of this "Content-Type" is read as UTF-8 (strictly).
+bool isUtf8Text(const QByteArray &contentType);
+
 // The body decoded by its charset, as the UTF-8 bytes a JSON parser reads:
 // the body itself when it already is that text (valid UTF-8 without a
 // byte-order mark, or pure ASCII), else the decoded text encoded again.

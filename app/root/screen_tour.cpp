@@ -1,5 +1,6 @@
 #include "root/screen_tour.h"
 
+#include "root/first_frame.h"
 #include "root/navigator.h"
 #include "root/varnel_labour_app.h"
 #include "screens/operations/invoice_preview_dialog.h"
@@ -14,7 +15,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <QCoro/QCoroTimer>
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -83,7 +87,8 @@ ScreenTour::ScreenTour(VarnelLabourApp *root) : QObject(root), m_root(root)
             }, Qt::QueuedConnection);
         }
     }).detach();
-    answer(QStringLiteral("ready"));
+    // Once the first screen is on screen, drawn: the moment a user sees it.
+    FirstFrame::notify(root->window(), [] { answer(QStringLiteral("ready")); });
 }
 
 void ScreenTour::answer(const QString &text)
@@ -109,11 +114,13 @@ QCoro::Task<> ScreenTour::runQueue()
         QStringList words = m_queue.takeFirst().split(u' ', Qt::SkipEmptyParts);
         const QString command = words.takeFirst();
         // Named tasks only in awaited expressions (no temporaries inside co_await).
+        m_detail.clear();
         QCoro::Task<QString> step = run(command, words);
         const QString error = co_await std::move(step);
         if (!self)
             co_return;
-        answer(error.isEmpty() ? QStringLiteral("ok ") + command
+        const QString detail = m_detail.isEmpty() ? QString() : u' ' + m_detail;
+        answer(error.isEmpty() ? QStringLiteral("ok ") + command + detail
                                : QStringLiteral("error ") + command + QStringLiteral(": ") + error);
     }
     if (self)
@@ -147,6 +154,12 @@ QCoro::Task<QString> ScreenTour::run(QString command, QStringList words)
         QCoro::Task<> change = changeTheme(index);
         co_await std::move(change);
         co_await settle();
+        co_return QString();
+    }
+    if (command == QLatin1String("shown") && words.isEmpty()) {
+        if (m_lastShownMs < 0)
+            co_return QStringLiteral("no module was opened");
+        m_detail = QString::number(m_lastShownMs);
         co_return QString();
     }
     if (command == QLatin1String("quit") && words.isEmpty()) {
@@ -199,8 +212,25 @@ QCoro::Task<QString> ScreenTour::openModule(QString label)
         if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
             dialog->reject();
     }
+    // From the click until the window has drawn the loaded data: the first
+    // pass of the event loop after the load ended repaints the window at once.
+    m_lastShownMs = -1;
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    auto shownAfter = std::make_shared<qint64>(-1);
+    auto drawNow = [window = QPointer<QWidget>(m_root->window()), sinceClick, shownAfter] {
+        if (window)
+            window->repaint();
+        *shownAfter = sinceClick.elapsed();
+    };
     shell->select(entry->id);
     QPointer<ModulePage> page = qobject_cast<ModulePage *>(shell->currentModuleScreen());
+    if (page && page->isLoading()) {
+        connect(page, &ModulePage::loadFinished, this, [this, drawNow] { QTimer::singleShot(0, this, drawNow); },
+                Qt::SingleShotConnection);
+    } else {
+        QTimer::singleShot(0, this, drawNow);
+    }
     if (page) {
         QCoro::Task<bool> wait = waitUntil([page] { return !page || !page->isLoading(); });
         const bool loaded = co_await std::move(wait);
@@ -210,6 +240,7 @@ QCoro::Task<QString> ScreenTour::openModule(QString label)
             co_return QStringLiteral("the module's data did not arrive");
     }
     co_await settle();
+    m_lastShownMs = *shownAfter;
     co_return QString();
 }
 

@@ -11,9 +11,13 @@
 //   preview                 opens the tax-invoice preview of the first invoice
 //                           (the Invoices module must be shown)
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
+//   shown                   answers "ok shown MS": the milliseconds the last
+//                           `open` took from the click until the module's data
+//                           was in and the window had drawn it (the pause the
+//                           tour leaves for screenshots not counted)
 //   quit                    closes the window (the program ends)
 //
-// Answers: "ready" once the first screen is shown, then "ok COMMAND" or
+// Answers: "ready" once the window has drawn its first frame, then "ok COMMAND" or
 // "error COMMAND: reason" for each command. The password travels on standard
 // input, never on the command line, and is never echoed.
 
@@ -30,7 +34,7 @@ public:
     // Whether the entry arguments ask for the tour.
     static bool requested(const QStringList &arguments);
 
-    // Starts the tour over `root` and prints "ready".
+    // Starts the tour over `root`; "ready" follows the window's first frame.
     explicit ScreenTour(VarnelLabourApp *root);
 
 private:
@@ -45,4 +49,6 @@ private:
     QPointer<VarnelLabourApp> m_root;
     QStringList m_queue;
     bool m_running = false;
+    QString m_detail;          // said after "ok COMMAND" (the answer of `shown`)
+    qint64 m_lastShownMs = -1; // of the last `open`
 };

@@ -309,7 +309,7 @@ Outcome seed(Database &database, const QString &ownerPassword)
 
     // Two months ago is settled in full; last month partly.
     {
-        QSqlQuery open = sql::exec(db, QStringLiteral("SELECT client_id, balance_amount, period_start FROM invoices WHERE company_id = ? ORDER BY id"), {company});
+        sql::Query open = sql::exec(db, QStringLiteral("SELECT client_id, balance_amount, period_start FROM invoices WHERE company_id = ? ORDER BY id"), {company});
         struct Due { qint64 client; double amount; QString period; };
         std::vector<Due> dues;
         while (open.next())

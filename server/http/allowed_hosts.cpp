@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace http {
 
 namespace {
@@ -40,8 +42,11 @@ std::optional<QString> hostName(std::string_view header)
         name = colon < 0 ? value : value.left(colon);
         rest = colon < 0 ? QString() : value.mid(colon);
     }
-    static const QRegularExpression port(QStringLiteral("^(:[0-9]{1,5})?$"));
-    if (name.isEmpty() || !port.match(rest).hasMatch())
+    // Nothing after the name, or a port of one to five digits.
+    const bool portOk = rest.isEmpty()
+        || (rest.size() >= 2 && rest.size() <= 6 && rest.front() == QLatin1Char(':')
+            && std::all_of(rest.cbegin() + 1, rest.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }));
+    if (name.isEmpty() || !portOk)
         return std::nullopt;
     return name;
 }

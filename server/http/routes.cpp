@@ -76,13 +76,17 @@ QString caller(const Request &req)
     return QString::fromStdString(req.remoteAddress);
 }
 
+// A read route's handler, given the company (as read with the session, its
+// data version included) once the request's session has been found to belong
+// to it.
+using ReadHandler = std::function<void(const Request &, Response &, const Company &)>;
+
 // Reads: the data id of the query "?dataid=".
-reply::Handler readsOwnData(SessionService *sessions, DataHandler handler)
+reply::Handler readsOwnData(SessionService *sessions, ReadHandler handler)
 {
     return [sessions, handler = std::move(handler)](const Request &req, Response &res) {
-        const QString dataId = req.param("dataid");
-        sessions->authorize(authorization(req), dataId);
-        handler(req, res, dataId);
+        const Company company = sessions->authorize(authorization(req), req.param("dataid"));
+        handler(req, res, company);
     };
 }
 
@@ -231,56 +235,56 @@ void Routes::install(http::Router &router)
     // Everything below reads or writes one company's data: only a session of
     // one of its users opens it.
     SessionService *sessions = &s->sessions;
-    const auto reads = [guarded, sessions](DataHandler handler) { return guarded(readsOwnData(sessions, std::move(handler))); };
+    const auto reads = [guarded, sessions](ReadHandler handler) { return guarded(readsOwnData(sessions, std::move(handler))); };
     IdempotentSaves *saves = &s->saves;
     const auto writes = [guarded, sessions, saves](DataHandler handler) {
         return guarded(writesOwnData(sessions, once(saves, std::move(handler))));
     };
 
     // Registers and operations lists.
-    router.get("/api/clients", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->clients.list(id, false, req.acceptsGzip()));
+    router.get("/api/clients", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->clients.list(company, false, req.acceptsGzip()));
     }));
-    router.get("/api/labours", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->labours.list(id, false, req.acceptsGzip()));
+    router.get("/api/labours", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->labours.list(company, false, req.acceptsGzip()));
     }));
     router.post("/api/clients", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->clients.save(id, body(req))); }));
     router.post("/api/labours", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->labours.save(id, body(req))); }));
-    router.get("/api/deployments", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->deployments.list(id, req.acceptsGzip()));
+    router.get("/api/deployments", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->deployments.list(company.dataId, req.acceptsGzip()));
     }));
     router.post("/api/deployments", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->deployments.mobilise(id, body(req))); }));
-    router.get("/api/invoices", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->operations.invoices(id, req.acceptsGzip()));
+    router.get("/api/invoices", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->operations.invoices(company.dataId, req.acceptsGzip()));
     }));
-    router.get("/api/timesheets", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->operations.timesheets(id, req.acceptsGzip()));
+    router.get("/api/timesheets", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->operations.timesheets(company.dataId, req.acceptsGzip()));
     }));
-    router.get("/api/dashboard/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->dashboard.summary(id)); }));
-    router.get("/api/payroll", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::json(res, s->payroll.run(id, req.param("month")));
+    router.get("/api/dashboard/summary", reads([s](const Request &, Response &res, const Company &company) { reply::json(res, s->dashboard.summary(company.dataId)); }));
+    router.get("/api/payroll", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::json(res, s->payroll.run(company.dataId, req.param("month")));
     }));
 
     // Accounting.
-    router.get("/api/accounting/summary", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.summary(id)); }));
-    router.get("/api/accounting/accounts", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->accounting.accounts(id)); }));
-    router.get("/api/accounting/ledgers", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->accounting.ledger(id, req.acceptsGzip()));
+    router.get("/api/accounting/summary", reads([s](const Request &, Response &res, const Company &company) { reply::json(res, s->accounting.summary(company.dataId)); }));
+    router.get("/api/accounting/accounts", reads([s](const Request &, Response &res, const Company &company) { reply::json(res, s->accounting.accounts(company.dataId)); }));
+    router.get("/api/accounting/ledgers", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->accounting.ledger(company.dataId, req.acceptsGzip()));
     }));
-    router.get("/api/accounting/receipts", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->accounting.receipts(id, req.acceptsGzip()));
+    router.get("/api/accounting/receipts", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->accounting.receipts(company.dataId, req.acceptsGzip()));
     }));
-    router.get("/api/accounting/expenses", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->accounting.expenses(id, req.acceptsGzip()));
+    router.get("/api/accounting/expenses", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->accounting.expenses(company.dataId, req.acceptsGzip()));
     }));
     router.post("/api/accounting/receipts", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postReceipt(id, body(req))); }));
     router.post("/api/accounting/expenses", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->accounting.postExpense(id, body(req))); }));
 
     // Sales pipeline.
-    router.get("/api/crm/quotations", reads([s](const Request &req, Response &res, const QString &id) {
-        reply::list(res, s->crm.quotations(id, req.acceptsGzip()));
+    router.get("/api/crm/quotations", reads([s](const Request &req, Response &res, const Company &company) {
+        reply::list(res, s->crm.quotations(company.dataId, req.acceptsGzip()));
     }));
-    router.get("/api/crm/salespersons", reads([s](const Request &, Response &res, const QString &id) { reply::json(res, s->crm.salespersons(id)); }));
+    router.get("/api/crm/salespersons", reads([s](const Request &, Response &res, const Company &company) { reply::json(res, s->crm.salespersons(company.dataId)); }));
     router.post("/api/crm/quotations", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->crm.createQuotation(id, body(req))); }));
 
     // The SQL gateway.

@@ -14,7 +14,7 @@ CompanyRepository::CompanyRepository(QSqlDatabase db)
 
 std::optional<Company> CompanyRepository::findByDataId(const QString &dataId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT id, data_id, name, access_code, data_version FROM companies WHERE data_id = ?"), {dataId});
+    sql::Query query = sql::exec(m_db, QStringLiteral("SELECT id, data_id, name, access_code, data_version FROM companies WHERE data_id = ?"), {dataId});
     if (!query.next())
         return std::nullopt;
     Company company{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),

@@ -32,7 +32,7 @@ qint64 CrmRepository::addQuotation(qint64 companyId, const NewQuotation &q) cons
 
 QJsonArray CrmRepository::agents(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    sql::Query query = sql::exec(m_db, QStringLiteral(
         "SELECT a.id, a.name, a.email, a.mobile, a.commission_rate, a.monthly_target, a.status, "
         "COALESCE(SUM(q.estimated_contract_value), 0), COUNT(q.id) "
         "FROM sales_agents a LEFT JOIN quotations q ON q.company_id = a.company_id "

@@ -9,7 +9,7 @@ IdempotencyRepository::IdempotencyRepository(QSqlDatabase db)
 
 bool IdempotencyRepository::claim(qint64 companyId, const QString &key, const QString &request, qint64 now) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("INSERT INTO idempotency_keys (company_id, idem_key, request, created_at) "
+    sql::Query query = sql::exec(m_db, QStringLiteral("INSERT INTO idempotency_keys (company_id, idem_key, request, created_at) "
                                                      "VALUES (?, ?, ?, ?) ON CONFLICT (company_id, idem_key) DO NOTHING"),
                                 {companyId, key, request, now});
     return query.numRowsAffected() == 1;
@@ -17,7 +17,7 @@ bool IdempotencyRepository::claim(qint64 companyId, const QString &key, const QS
 
 std::optional<KeptSave> IdempotencyRepository::find(qint64 companyId, const QString &key) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT request, status, content_type, answer, created_at "
+    sql::Query query = sql::exec(m_db, QStringLiteral("SELECT request, status, content_type, answer, created_at "
                                                      "FROM idempotency_keys WHERE company_id = ? AND idem_key = ?"),
                                 {companyId, key});
     if (!query.next())

@@ -43,7 +43,7 @@ double InvoiceRepository::applyPayment(qint64 companyId, qint64 clientId, double
     struct Open { qint64 id; double balance; };
     QList<Open> open;
     {
-        QSqlQuery query = sql::exec(m_db, QStringLiteral(
+        sql::Query query = sql::exec(m_db, QStringLiteral(
             "SELECT id, balance_amount FROM invoices WHERE company_id = ? AND client_id = ? AND balance_amount > 0 "
             "ORDER BY invoice_date, id"),
             {companyId, clientId});

@@ -16,7 +16,7 @@ LedgerRepository::LedgerRepository(QSqlDatabase db)
 
 QJsonArray LedgerRepository::accounts(qint64 companyId) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    sql::Query query = sql::exec(m_db, QStringLiteral(
         "SELECT a.id, a.code, a.name, a.type, a.subtype, COALESCE(SUM(l.debit), 0), COALESCE(SUM(l.credit), 0) "
         "FROM accounts a LEFT JOIN journal_lines l ON l.account_id = a.id "
         "WHERE a.company_id = ? GROUP BY a.id, a.code, a.name, a.type, a.subtype ORDER BY a.code"),

@@ -46,7 +46,7 @@ bool RecordTable::taken(qint64 companyId, const QString &key, const QString &val
 std::optional<QJsonObject> RecordTable::findRow(qint64 companyId, qint64 id, bool lock) const
 {
     const bool rowLocks = lock && m_db.driverName() == QLatin1String("QPSQL");
-    QSqlQuery query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? AND id = ?%3")
+    sql::Query query = sql::exec(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE company_id = ? AND id = ?%3")
                                           .arg(columns(), m_schema.table, rowLocks ? QStringLiteral(" FOR UPDATE") : QString()),
                                 {companyId, id});
     if (!query.next())

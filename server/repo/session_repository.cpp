@@ -16,15 +16,20 @@ void SessionRepository::create(const QString &tokenHash, qint64 userId, qint64 c
 
 std::optional<StoredSession> SessionRepository::find(const QString &tokenHash) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
-        "SELECT s.id, s.user_id, s.company_id, c.data_id, s.created_at, s.last_seen_at "
+    sql::Query query = sql::exec(m_db, QStringLiteral(
+        "SELECT s.id, s.user_id, s.created_at, s.last_seen_at, c.id, c.data_id, c.name, c.access_code, c.data_version "
         "FROM sessions s JOIN users u ON u.id = s.user_id AND u.company_id = s.company_id "
         "JOIN companies c ON c.id = s.company_id WHERE s.token_hash = ?"),
         {tokenHash});
     if (!query.next())
         return std::nullopt;
-    StoredSession session{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
-                          query.value(3).toString(), query.value(4).toLongLong(), query.value(5).toLongLong()};
+    StoredSession session;
+    session.id = query.value(0).toLongLong();
+    session.userId = query.value(1).toLongLong();
+    session.createdAt = query.value(2).toLongLong();
+    session.lastSeenAt = query.value(3).toLongLong();
+    session.company = Company{query.value(4).toLongLong(), query.value(5).toString(), query.value(6).toString(),
+                              query.value(7).toString(), query.value(8).toLongLong()};
     query.finish();
     return session;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repo/company_repository.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -10,8 +12,7 @@
 struct StoredSession {
     qint64 id = 0;
     qint64 userId = 0;
-    qint64 companyId = 0;
-    QString dataId;        // of the session's company
+    Company company;       // the session's company, as it stands now
     qint64 createdAt = 0;
     qint64 lastSeenAt = 0;
 };
@@ -22,7 +23,8 @@ public:
     explicit SessionRepository(QSqlDatabase db);
 
     void create(const QString &tokenHash, qint64 userId, qint64 companyId, qint64 now) const;
-    // The session with that token hash whose user still belongs to its company.
+    // The session with that token hash whose user still belongs to its
+    // company, with that company (and its data version) read in the same step.
     std::optional<StoredSession> find(const QString &tokenHash) const;
     // Records a use at `now` unless one at or after `notBefore` is recorded already.
     void touch(qint64 id, qint64 now, qint64 notBefore) const;

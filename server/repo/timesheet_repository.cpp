@@ -36,7 +36,7 @@ double TimesheetRepository::billingBetween(qint64 companyId, const QString &from
 
 QJsonArray TimesheetRepository::hoursByWorker(qint64 companyId, const QString &from, const QString &to) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    sql::Query query = sql::exec(m_db, QStringLiteral(
         "SELECT l.id, l.badge_no, l.first_name, l.last_name, l.hourly_cost_rate, "
         "SUM(t.regular_hours) AS regular_hours, SUM(t.overtime_hours) AS overtime_hours "
         "FROM timesheets t JOIN labours l ON l.id = t.labour_id "

@@ -16,7 +16,7 @@ QString UserRepository::emailKey(const QString &email)
 
 std::optional<UserAccount> UserRepository::findByEmail(const QString &email) const
 {
-    QSqlQuery query = sql::exec(m_db, QStringLiteral(
+    sql::Query query = sql::exec(m_db, QStringLiteral(
         "SELECT u.id, u.emailid, u.firstname, u.lastname, c.name AS companyname, c.data_id AS dataid, "
         "c.access_code AS accesscode, u.usertype, u.mobile, u.password_hash, u.company_id "
         "FROM users u JOIN companies c ON c.id = u.company_id WHERE u.email_key = ?"),

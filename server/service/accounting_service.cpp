@@ -25,7 +25,7 @@ QString numbered(const QSqlDatabase &db, qint64 companyId, const QString &prefix
 std::optional<std::pair<qint64, QString>> clientNamed(const QSqlDatabase &db, qint64 companyId, const QString &name)
 {
     const QString key = name.trimmed().toLower();
-    QSqlQuery query = sql::exec(db, QStringLiteral("SELECT id, company_name FROM clients WHERE company_id = ? ORDER BY id"), {companyId});
+    sql::Query query = sql::exec(db, QStringLiteral("SELECT id, company_name FROM clients WHERE company_id = ? ORDER BY id"), {companyId});
     while (query.next()) {
         if (query.value(1).toString().trimmed().toLower() == key) {
             auto found = std::make_pair(query.value(0).toLongLong(), query.value(1).toString());

@@ -27,7 +27,7 @@ QJsonObject DashboardService::summary(const QString &dataId)
 
     qint64 total = 0, deployed = 0, available = 0;
     {
-        QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? GROUP BY status"),
+        sql::Query query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? GROUP BY status"),
                                     {company.id});
         while (query.next()) {
             const QString status = query.value(0).toString();
@@ -57,7 +57,7 @@ QJsonObject DashboardService::summary(const QString &dataId)
                                                 "AND SUBSTR(visa_expiry, 9, 2) BETWEEN '01' AND '28')");
     QJsonArray expiring;
     {
-        QSqlQuery query = sql::exec(db, QStringLiteral(
+        sql::Query query = sql::exec(db, QStringLiteral(
             "SELECT badge_no, first_name, last_name, trade_name, visa_expiry, status FROM labours "
             "WHERE company_id = ? AND visa_expiry <> '' AND (visa_expiry <= ? OR NOT %1) ORDER BY visa_expiry, id").arg(shaped),
             {company.id, limit.toString(Qt::ISODate)});

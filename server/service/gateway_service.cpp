@@ -62,7 +62,7 @@ ListReply GatewayService::rows(const QString &text, std::optional<std::string_vi
         return {QJsonDocument(QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}})
                     .toJson(QJsonDocument::Compact), {}};
     case GatewayStatement::Kind::CountLaboursByStatus: {
-        QSqlQuery query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
+        sql::Query query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
                                                        "GROUP BY status ORDER BY status"),
                                     {companyId});
         QJsonArray result;

@@ -83,7 +83,7 @@ QString SessionService::open(qint64 userId, qint64 companyId)
     return result;
 }
 
-void SessionService::authorize(std::optional<std::string_view> authorization, const QString &dataId, const QString &missing)
+Company SessionService::authorize(std::optional<std::string_view> authorization, const QString &dataId, const QString &missing)
 {
     const auto token = bearerToken(authorization);
     if (!token)
@@ -97,12 +97,15 @@ void SessionService::authorize(std::optional<std::string_view> authorization, co
         throw ApiError(400, missing);
     // Another company's data, or a data id that names none: the same answer,
     // so that a token cannot be used to find out which data ids exist.
-    if (dataId.trimmed() != session->dataId)
+    if (dataId.trimmed() != session->company.dataId)
         throw notSignedIn();
     // The last use is written at most every minute (more often for short idle
-    // limits), not on every request.
+    // limits), not on every request: a session read as used within the step
+    // needs no write (the conditional update would change nothing).
     const qint64 step = std::min<qint64>(60, m_policy.idle.count() / 4);
-    sessions.touch(session->id, at, at - step);
+    if (session->lastSeenAt < at - step)
+        sessions.touch(session->id, at, at - step);
+    return session->company;
 }
 
 void SessionService::close(std::optional<std::string_view> authorization)

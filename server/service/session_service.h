@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repo/company_repository.h"
 #include "service/session_policy.h"
 
 #include <QString>
@@ -23,8 +24,9 @@ public:
     // Throws ApiError 401 unless `authorization` (the header's value) names a
     // live session of a user of the company with that data id; a live session
     // with no data id at all is ApiError 400 with `missing` as its message. A
-    // use keeps the session alive.
-    void authorize(std::optional<std::string_view> authorization, const QString &dataId,
+    // use keeps the session alive. Gives the company, read with the session
+    // (its data version included) in one step.
+    Company authorize(std::optional<std::string_view> authorization, const QString &dataId,
                    const QString &missing = QStringLiteral("missing data id"));
 
     // Ends the session that `authorization` names; 401 without a bearer token.

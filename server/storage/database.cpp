@@ -1,4 +1,5 @@
 #include "storage/database.h"
+#include "storage/statement_cache.h"
 #include "storage/storage_error.h"
 
 #include <QDir>
@@ -8,19 +9,30 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <map>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> g_instances{0};
 
+// A connection opened by the current thread: the generation it was opened in
+// and its prepared statements.
+struct ThreadConnection {
+    int generation = 0;
+    std::shared_ptr<StatementCache> statements;
+};
+
 // Connections opened by the current thread, closed when the thread ends.
 struct ThreadConnections {
-    std::map<QString, int> names; // connection name → generation it was opened in
+    std::map<QString, ThreadConnection> names; // by connection name
     ~ThreadConnections()
     {
-        for (const auto &entry : names) {
+        for (auto &entry : names) {
+            entry.second.statements.reset(); // before its connection closes
             {
                 QSqlDatabase db = QSqlDatabase::database(entry.first, false);
                 if (db.isValid())
@@ -47,6 +59,12 @@ Database::Database(DatabaseUrl url)
     , m_prefix(QStringLiteral("crewmark-%1-").arg(++g_instances))
 {
     if (m_dialect == Dialect::Sqlite) {
+        // SQLite's memory statistics take one process-wide lock on every
+        // allocation, which the worker threads would queue on; the server reads
+        // none of them. Only possible before SQLite's first use (else refused,
+        // and nothing changes).
+        static std::once_flag noMemoryStatistics;
+        std::call_once(noMemoryStatistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
         const QFileInfo info(m_url.path);
         if (!QDir().mkpath(info.absolutePath()))
             throw StorageError(("cannot create the folder " + info.absolutePath()).toStdString());
@@ -61,7 +79,7 @@ QSqlDatabase Database::connection()
     const int generation = m_generation.load();
     const auto known = t_connections.names.find(name);
     if (known != t_connections.names.end()) {
-        if (known->second == generation) {
+        if (known->second.generation == generation) {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             if (db.isOpen())
                 return db;
@@ -69,8 +87,14 @@ QSqlDatabase Database::connection()
         closeThreadConnection();
     }
     QSqlDatabase db = open(name);
-    t_connections.names[name] = generation;
+    t_connections.names[name] = ThreadConnection{generation, std::make_shared<StatementCache>()};
     return db;
+}
+
+std::shared_ptr<StatementCache> Database::statementCache(const QSqlDatabase &db)
+{
+    const auto known = t_connections.names.find(db.connectionName());
+    return known == t_connections.names.end() ? nullptr : known->second.statements;
 }
 
 void Database::renewConnections()
@@ -94,9 +118,10 @@ bool Database::answers()
 void Database::closeThreadConnection()
 {
     const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
-    if (!t_connections.names.count(name))
+    const auto known = t_connections.names.find(name);
+    if (known == t_connections.names.end())
         return;
-    t_connections.names.erase(name);
+    t_connections.names.erase(known); // its statements first, then the connection
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isValid())

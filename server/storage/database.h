@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class StatementCache;
 
 enum class Dialect { Sqlite, Postgres };
 
@@ -30,6 +33,10 @@ public:
     // Whether the database answers a trivial query now, on this thread's
     // connection (opened afresh after a failure). For health checks.
     bool answers();
+
+    // The prepared statements of a connection that this thread opened through
+    // a Database (dropped when the connection closes); nothing for any other.
+    static std::shared_ptr<StatementCache> statementCache(const QSqlDatabase &db);
 
     Dialect dialect() const { return m_dialect; }
     const DatabaseUrl &url() const { return m_url; }

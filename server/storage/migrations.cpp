@@ -127,7 +127,7 @@ void financeSchema(const QSqlDatabase &db, Dialect dialect)
                        "name TEXT NOT NULL, next_value INTEGER NOT NULL, PRIMARY KEY (company_id, name))"),
     });
     // Companies made before this step get the standard chart as well.
-    QSqlQuery companies = sql::exec(db, QStringLiteral("SELECT id FROM companies ORDER BY id"));
+    sql::Query companies = sql::exec(db, QStringLiteral("SELECT id FROM companies ORDER BY id"));
     QList<qint64> ids;
     while (companies.next())
         ids.append(companies.value(0).toLongLong());

@@ -1,4 +1,6 @@
 #include "storage/sql.h"
+#include "storage/database.h"
+#include "storage/statement_cache.h"
 #include "storage/postgres_rows.h"
 #include "storage/sqlite_rows.h"
 #include "storage/storage_error.h"
@@ -24,34 +26,59 @@ StorageError failure(const char *what, const QSqlQuery &query)
 
 } // namespace
 
-QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+namespace {
+
+void bindAll(QSqlQuery &query, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        // A null QString would be bound as SQL NULL; texts are never NULL here.
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            query.bindValue(i, QStringLiteral(""));
+        else
+            query.bindValue(i, value);
+    }
+}
+
+} // namespace
+
+Query exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
     if (values.isEmpty()) {
         // Constant text without values (transaction control, schema steps, which
         // PostgreSQL cannot prepare).
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
         if (!query.exec(statement))
             throw failure("statement failed", query);
-        return query;
+        return Query(std::move(query));
     }
-    if (!query.prepare(statement))
-        throw failure("cannot prepare statement", query);
-    for (const QVariant &value : values) {
-        // A null QString would be bound as SQL NULL; texts are never NULL here.
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            query.addBindValue(QStringLiteral(""));
-        else
-            query.addBindValue(value);
+
+    // The connection's kept statement of this text when it has one free;
+    // else one prepared now, and kept when there is room.
+    const std::shared_ptr<StatementCache> cache = Database::statementCache(db);
+    std::shared_ptr<QSqlQuery> prepared = cache ? cache->borrow(statement) : nullptr;
+    bool kept = prepared != nullptr;
+    if (!prepared) {
+        prepared = std::make_shared<QSqlQuery>(db);
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(statement))
+            throw failure("cannot prepare statement", *prepared);
+        kept = cache && cache->keep(statement, prepared);
     }
-    if (!query.exec())
-        throw failure("statement failed", query);
+    // From here the lease gives a kept statement back whatever happens (one
+    // that failed is dropped, not lent again).
+    Query query(prepared, kept ? cache : nullptr, statement);
+    QSqlQuery &run = query;
+    bindAll(run, values);
+    if (!run.exec())
+        throw failure("statement failed", run);
     return query;
 }
 
 qint64 insert(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query = exec(db, statement + QStringLiteral(" RETURNING id"), values);
+    Query query = exec(db, statement + QStringLiteral(" RETURNING id"), values);
     if (!query.next())
         throw StorageError("insert returned no id");
     const qint64 id = query.value(0).toLongLong();
@@ -61,7 +88,7 @@ qint64 insert(const QSqlDatabase &db, const QString &statement, const QVariantLi
 
 double scalarDouble(const QSqlDatabase &db, const QString &statement, const QVariantList &values, double fallback)
 {
-    QSqlQuery query = exec(db, statement, values);
+    Query query = exec(db, statement, values);
     double result = fallback;
     if (query.next() && !query.value(0).isNull())
         result = query.value(0).toDouble();
@@ -71,7 +98,7 @@ double scalarDouble(const QSqlDatabase &db, const QString &statement, const QVar
 
 qint64 scalarInt(const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint64 fallback)
 {
-    QSqlQuery query = exec(db, statement, values);
+    Query query = exec(db, statement, values);
     qint64 result = fallback;
     if (query.next() && !query.value(0).isNull())
         result = query.value(0).toLongLong();
@@ -158,7 +185,7 @@ QByteArray jsonRows(const QSqlDatabase &db, const QString &statement, const QVar
         return *text;
     if (auto text = postgresJsonRows(db, statement, values))
         return *text;
-    QSqlQuery query = exec(db, statement, values);
+    Query query = exec(db, statement, values);
     return rowsText(query);
 }
 

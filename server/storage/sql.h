@@ -7,10 +7,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include "storage/query.h"
+
 // Prepared statements with bound values only; every failure throws StorageError.
 namespace sql {
 
-QSqlQuery exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// Runs a statement; with values, as a prepared statement with them bound
+// (kept by the connection and run again without a new prepare, see
+// StatementCache). The result set is read through the Query.
+Query exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 // Runs an INSERT with " RETURNING id" appended and gives back the new id.
 qint64 insert(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
 // First column of the first row, or the fallback when there is no row or it is null.

@@ -77,6 +77,28 @@ private slots:
         QCOMPARE(request.header("x-dataid"), QByteArray());
     }
 
+    // A list of several megabytes arrives in many pieces and is read whole;
+    // from a server on this machine it is asked for uncompressed, so that its
+    // announced length can prove it complete.
+    void largeListArrivesWhole()
+    {
+        QByteArray body = "[";
+        for (int i = 0; i < 30000; ++i)
+            body += (i ? "," : "") + QByteArray("{\"id\": ") + QByteArray::number(i + 1) + ", \"badge_no\": \"LB-"
+                    + QByteArray::number(i) + "\", \"first_name\": \"Worker\", \"last_name\": \"Number "
+                    + QByteArray::number(i) + "\", \"trade_name\": \"Steel Fixer\", \"visa_expiry\": \"2026-11-15\"}";
+        body += "]";
+        QVERIFY(body.size() > 4'000'000);
+        m_server->on("/api/labours", Response::json(body));
+        const ApiResult<QList<Labour>> workers = QCoro::waitFor(ApiService::getLabours());
+        QVERIFY(workers.ok());
+        QCOMPARE(workers.value.size(), 30000);
+        QCOMPARE(workers.value.last().badge_no, QStringLiteral("LB-29999"));
+        QCOMPARE(workers.value.at(12345).fullName(), QStringLiteral("Worker Number 12345"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().header("Accept-Encoding"), QByteArray("identity"));
+    }
+
     // Clients and workers fall back to the gateway select, newest first.
     void gatewayFallback_data()
     {

@@ -4,7 +4,10 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "models/client.h"
 #include "models/deployment.h"
@@ -214,7 +217,8 @@ private slots:
         QByteArray body = "[";
         for (int i = 0; i < 2000; ++i)
             body += (i ? "," : "") + QByteArray(R"({"badge_no": "LB-)") + QByteArray::number(i)
-                    + R"(", "trade_name": "Steel Fixer", "visa_expiry": "2026-0)" + QByteArray::number(1 + i % 9) + "-01\"}";
+                    + R"(", "trade_name": "Steel Fixer", "visa_expiry": "2026-0)" + QByteArray::number(1 + i % 9)
+                    + "-01\", \"last_name\": \"Family" + QByteArray::number(i % 977) + "\"}";
         body += "]";
         const std::optional<QList<Labour>> workers = net::recordsFromJsonBody<Labour>(body, "application/json");
         QVERIFY(workers);
@@ -223,6 +227,44 @@ private slots:
         QCOMPARE(workers->at(1500).trade_name.constData(), workers->first().trade_name.constData());
         QCOMPARE(workers->at(1809).visa_expiry, QStringLiteral("2026-01-01"));
         QCOMPARE(workers->at(1809).visa_expiry.constData(), workers->first().visa_expiry.constData());
+        // Hundreds of distinct values, each repeating: shared too.
+        QCOMPARE(workers->at(1500).last_name, QStringLiteral("Family523"));
+        QCOMPARE(workers->at(1500).last_name.constData(), workers->at(523).last_name.constData());
+    }
+
+    // Replies read on several threads at once, a malformed one among them,
+    // each read gives its own records or nothing, as when read alone.
+    void concurrentReadsKeepApart()
+    {
+        auto workers = [](int count) {
+            QByteArray body = "[";
+            for (int i = 0; i < count; ++i)
+                body += (i ? "," : "") + QByteArray("{\"id\": ") + QByteArray::number(i) + ", \"badge_no\": \"LB-"
+                        + QByteArray::number(count) + "-" + QByteArray::number(i) + "\"}";
+            return body + "]";
+        };
+        const QList<QByteArray> bodies = {workers(3000), workers(40), QByteArray(R"([{"id": 1}, 2])"), workers(700)};
+        std::atomic<int> wrong{0};
+        QList<QFuture<void>> readers;
+        for (int t = 0; t < 4; ++t) {
+            readers.append(QtConcurrent::run([&bodies, &wrong, t] {
+                for (int round = 0; round < 40; ++round) {
+                    const qsizetype which = (t + round) % bodies.size();
+                    const auto read = net::recordsFromJsonBody<Labour>(bodies[which], "application/json");
+                    const int expected[] = {3000, 40, -1, 700};
+                    const qsizetype count = read ? read->size() : -1;
+                    const bool right = count == expected[which]
+                                       && (count <= 0
+                                           || read->last().badge_no
+                                                  == QStringLiteral("LB-%1-%2").arg(count).arg(count - 1));
+                    if (!right)
+                        ++wrong;
+                }
+            }));
+        }
+        for (QFuture<void> &reader : readers)
+            reader.waitForFinished();
+        QCOMPARE(wrong.load(), 0);
     }
 };
 

@@ -152,7 +152,7 @@ void TestWorkingDay::wholeDay()
     {
         auto *dashboard = open<DashboardScreen>(ModuleId::Dashboard);
         QVERIFY(dashboard);
-        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->isLoading() && dashboard->summary().has_value(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!dashboard->isLoading() && dashboard->figures().has_value(), kWaitMs);
         QVERIFY(dashboard->alerts()->rowCount() > 0);
     }
     {

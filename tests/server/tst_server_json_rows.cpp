@@ -221,7 +221,7 @@ void ServerJsonRowsTest::rowsAsTheGenericWriter()
     QFETCH(bool, nativeOnPostgres);
     QSqlDatabase db = m_database->connection();
     const QVariantList values = QVariantList{m_company} + extra;
-    QSqlQuery query = sql::exec(db, statement, values);
+    sql::Query query = sql::exec(db, statement, values);
     const QByteArray expected = sql::rowsText(query);
     query.finish();
     QVERIFY(QJsonDocument::fromJson(expected).isArray());

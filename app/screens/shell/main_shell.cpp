@@ -1,6 +1,7 @@
 #include "screens/shell/main_shell.h"
 
 #include "api/api_service.h"
+#include "net/freed_memory.h"
 #include "session/global.h"
 #include "screens/shell/module_table.h"
 #include "theme/app_theme.h"
@@ -272,6 +273,9 @@ void MainShell::_onSelect(int index)
     if (m_screen) {
         m_moduleLayout->removeWidget(m_screen);
         m_screen->hide();
+        // What the screen held (a list of 100,000 workers, thousands of alerts)
+        // goes back to the system once the screen is gone.
+        connect(m_screen, &QObject::destroyed, this, [] { net::returnFreedMemoryLater(); });
         m_screen->deleteLater(); // the caller may be a slot of the screen that goes
     }
     showModuleScreen(createModuleScreen(ModuleId(index), m_moduleArea));

@@ -1,6 +1,7 @@
 #include "screens/workforce/dashboard_screen.h"
 
 #include "api/api_service.h"
+#include "net/freed_memory.h"
 #include "session/global.h"
 #include "screens/workforce/dashboard_alerts_model.h"
 #include "screens/workforce/dashboard_card_grid.h"
@@ -98,8 +99,12 @@ QCoro::Task<> DashboardScreen::load()
     if (!ticket)
         co_return;
     // The summary holds the fixed figures wherever the back end gave none;
-    // the message bar says why.
-    m_summary = std::move(summary.value);
+    // the message bar says why. Only the figures are kept: the summary's
+    // entries (thousands of alerts, each a map of texts) go once read, and
+    // the memory they took goes back to the system.
+    m_figures = DashboardFigures::fromSummary(summary.value);
+    summary.value.clear();
+    net::returnFreedMemoryLater();
     redraw();
     reportFailure(summary.failure, QStringLiteral("Live figures could not be loaded"));
     endLoad(ticket);
@@ -132,7 +137,7 @@ void DashboardScreen::redraw()
     header()->setSubtitle(QStringLiteral("Real-time manpower allocations, timesheet billing, and accounting health for ")
                           + global::userCompany);
 
-    const DashboardFigures f = DashboardFigures::fromSummary(m_summary.value_or(QVariantMap()));
+    const DashboardFigures f = m_figures.value_or(DashboardFigures::fromSummary(QVariantMap()));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);

@@ -3,6 +3,7 @@
 // panel and the visa-expiry alerts, all from ApiService::getDashboardSummary.
 // Refreshed by its button, F5, or scrolling on past the top of the content.
 
+#include "screens/workforce/dashboard_figures.h"
 #include "ui/module_page.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,8 @@ public:
     explicit DashboardScreen(QWidget *parent = nullptr);
 
     bool loading() const { return isLoading(); }
-    const std::optional<QVariantMap> &summary() const { return m_summary; }
+    // The figures of the last load (the fixed ones where the back end gave none).
+    const std::optional<DashboardFigures> &figures() const { return m_figures; }
     DashboardCardGrid *cardGrid() const { return m_grid; }
     // The visa alerts, one card per entry; nullptr while there are none.
     CardList *alertList() const { return m_alertList; }
@@ -42,7 +44,7 @@ private:
     QWidget *_buildFinanceCol(const QString &title, const QString &value, const QString &note,
                               const QColor &valueColour);
 
-    std::optional<QVariantMap> m_summary;
+    std::optional<DashboardFigures> m_figures;
     QScrollArea *m_scroll;
     DashboardCardGrid *m_grid = nullptr;
     DashboardAlertsModel *m_alerts;

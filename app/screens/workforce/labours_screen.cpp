@@ -1,6 +1,7 @@
 #include "screens/workforce/labours_screen.h"
 
 #include "api/api_service.h"
+#include "net/huge_pages.h"
 #include "screens/workforce/labours_form.h"
 #include "screens/workforce/visa_bands.h"
 #include "theme/app_theme.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -148,20 +151,23 @@ QCoro::Task<> LaboursScreen::_loadLabours()
     // The search index of a large register is built off the UI thread.
     // The future is a named value: with g++ 12, a job lambda built inside the
     // co_await expression itself corrupted the heap.
-    QFuture<IndexedWorkers> indexing = QtConcurrent::run([workers = std::move(workers.value)]() mutable {
-        IndexedWorkers out;
-        out.workers.reserve(size_t(workers.size()));
+    // The result is handed over by pointer: awaiting a future gives a copy of
+    // its value, which for 100,000 workers would be made on the UI thread.
+    QFuture<std::shared_ptr<IndexedWorkers>> indexing = QtConcurrent::run([workers = std::move(workers.value)]() mutable {
+        auto out = std::make_shared<IndexedWorkers>();
+        out->workers.reserve(size_t(workers.size()));
+        net::adviseHugePages(out->workers.data(), size_t(workers.size()) * sizeof(Labour));
         for (Labour &w : workers)
-            out.workers.push_back(std::move(w));
+            out->workers.push_back(std::move(w));
         workers = {};
-        out.index = LabourSearchIndex(out.workers);
+        out->index = LabourSearchIndex(out->workers);
         return out;
     });
-    IndexedWorkers loaded = co_await indexing;
+    const std::shared_ptr<IndexedWorkers> loaded = co_await indexing;
     if (!ticket)
         co_return;
-    m_index = std::move(loaded.index);
-    m_model->reset(std::move(loaded.workers));
+    m_index = std::move(loaded->index);
+    m_model->reset(std::move(loaded->workers));
     applyFilter();
     reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
     endLoad(ticket);
