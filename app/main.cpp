@@ -8,6 +8,7 @@
 #include "session/global.h"
 #include "root/screen_tour.h"
 #include "root/varnel_labour_app.h"
+#include "ui/startup_fonts.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -70,6 +71,8 @@ extern "C" Q_DECL_EXPORT int crewmark_module_main(const CrewmarkModuleHost *host
         || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return 1;
 
+    // The fonts load on a worker thread while the settings are read here.
+    StartupFonts::prepareInBackground();
     registerPlatformServices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     global::resetSessionToInitial();

@@ -1,6 +1,7 @@
 // The anchor of the client's start-up figure: a Qt 6 program that shows one
-// plain window and ends. It prints "shown" once the window is on screen (its
-// first expose), as the client's tour prints "ready" once its first screen is.
+// plain window and ends. It prints "shown" once the window has drawn its first
+// frame (its first expose handled: painted and flushed), the moment at which the
+// client's tour prints "ready".
 
 #include <QApplication>
 #include <QEvent>
@@ -10,16 +11,20 @@
 #include <cstdio>
 
 namespace {
-class FirstExpose : public QObject {
+class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            std::printf("shown\n");
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        }
-        return false;
+        auto *window = static_cast<QWindow *>(watched);
+        if (event->type() != QEvent::Expose || !window->isExposed())
+            return false;
+        window->removeEventFilter(this);
+        // The window paints and flushes its frame first; then the report.
+        QCoreApplication::sendEvent(window, event);
+        std::printf("shown\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+        return true;
     }
 };
 } // namespace
@@ -30,7 +35,7 @@ int main(int argc, char **argv)
     QWidget window;
     window.resize(1280, 720);
     window.winId(); // the native window exists from here on
-    FirstExpose watcher;
+    FirstFrame watcher;
     window.windowHandle()->installEventFilter(&watcher);
     window.show();
     return app.exec();

@@ -261,21 +261,28 @@ class Tour:
             self.process.kill()
 
 
-def window_start(program, runs, work, server_url=None):
-    """Median seconds from process start to its first window shown."""
-    def once():
-        if server_url is None:
-            start = time.monotonic()
-            out = subprocess.run([program], capture_output=True, text=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-                                 timeout=60).stdout
-            if "shown" not in out:
-                raise RuntimeError(program + " did not report its window")
-            return time.monotonic() - start
+def window_start(program, work, server_url=None):
+    """Seconds from process start to its window's first frame drawn: the bare
+    program's "shown" and the client's "ready" are both printed once the window's
+    first expose has been handled (painted and flushed). The bare program's own
+    end is not counted."""
+    if server_url is not None:
         tour = Tour(program, server_url, tempfile.mkdtemp(dir=work))
         seconds = tour.ready_after
         tour.quit()
         return seconds
-    return median_of(runs, once)
+    start = time.monotonic()
+    process = subprocess.Popen([program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                               env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    ready, _, _ = select.select([process.stdout], [], [], 60)
+    line = process.stdout.readline().strip() if ready else ""
+    seconds = time.monotonic() - start
+    if line != "shown":
+        process.kill()
+        process.wait()
+        raise RuntimeError(program + " did not report its window")
+    process.wait(60)
+    return seconds
 
 
 def google_benchmark(program, pattern):
@@ -364,9 +371,14 @@ def main():
         # --- The client.
         bare = os.path.join(bench_dir, "bare_window")
         if os.path.exists(bare) and os.path.exists(client_bin):
-            client_start = window_start(client_bin, 5, work, demo.base)
-            bare_start = window_start(bare, 5, work)
-            row("client, process start to its window shown", f"{client_start * 1000:,.0f} ms",
+            # Taken in turns, so that a change in the machine's load weighs on both alike.
+            client_runs, bare_runs = [], []
+            for _ in range(7):
+                bare_runs.append(window_start(bare, work))
+                client_runs.append(window_start(client_bin, work, demo.base))
+            client_start = statistics.median(client_runs)
+            bare_start = statistics.median(bare_runs)
+            row("client, process start to its first frame drawn", f"{client_start * 1000:,.0f} ms",
                 f"a bare Qt 6 window program: {bare_start * 1000:,.0f} ms", "≤ 1.5 ×", client_start <= 1.5 * bare_start)
 
         if os.path.exists(client_bin):

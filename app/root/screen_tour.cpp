@@ -1,5 +1,6 @@
 #include "root/screen_tour.h"
 
+#include "root/first_frame.h"
 #include "root/navigator.h"
 #include "root/varnel_labour_app.h"
 #include "screens/operations/invoice_preview_dialog.h"
@@ -86,7 +87,8 @@ ScreenTour::ScreenTour(VarnelLabourApp *root) : QObject(root), m_root(root)
             }, Qt::QueuedConnection);
         }
     }).detach();
-    answer(QStringLiteral("ready"));
+    // Once the first screen is on screen, drawn: the moment a user sees it.
+    FirstFrame::notify(root->window(), [] { answer(QStringLiteral("ready")); });
 }
 
 void ScreenTour::answer(const QString &text)

@@ -17,7 +17,7 @@
 //                           tour leaves for screenshots not counted)
 //   quit                    closes the window (the program ends)
 //
-// Answers: "ready" once the first screen is shown, then "ok COMMAND" or
+// Answers: "ready" once the window has drawn its first frame, then "ok COMMAND" or
 // "error COMMAND: reason" for each command. The password travels on standard
 // input, never on the command line, and is never echoed.
 
@@ -34,7 +34,7 @@ public:
     // Whether the entry arguments ask for the tour.
     static bool requested(const QStringList &arguments);
 
-    // Starts the tour over `root` and prints "ready".
+    // Starts the tour over `root`; "ready" follows the window's first frame.
     explicit ScreenTour(VarnelLabourApp *root);
 
 private:

@@ -137,15 +137,21 @@ QCoro::Task<> load()
     userId = loadInt(store, QStringLiteral("userid"), 0);
     userEmail = loadText(store, QStringLiteral("useremailid"), QString());
 
+    // Both keychain reads start together and are taken in order: the second is
+    // answered without waiting for this coroutine to resume between them, and a
+    // keychain that does not answer holds the start for one deadline, not two.
+    QCoro::Task<Keychain::Read> passwordRead = Keychain::read(passwordKey);
+    QCoro::Task<Keychain::Read> tokenRead = Keychain::read(tokenKey);
+
     // The protected entry first; an unreachable keychain counts as no entry. Then a
     // plain value left by an earlier installation.
-    const Keychain::Read protectedEntry = co_await Keychain::read(passwordKey);
+    const Keychain::Read protectedEntry = co_await std::move(passwordRead);
     if (protectedEntry.status == Keychain::Status::Found)
         userPassword = protectedEntry.value;
     else
         userPassword = loadText(store, passwordKey, QString());
     // The remembered session, beside the password; unreadable counts as none.
-    const Keychain::Read tokenEntry = co_await Keychain::read(tokenKey);
+    const Keychain::Read tokenEntry = co_await std::move(tokenRead);
     sessionToken = tokenEntry.status == Keychain::Status::Found ? tokenEntry.value : QString();
 
     userName = loadText(store, QStringLiteral("username"), QString());

@@ -1,8 +1,9 @@
-// The root: the first screen it opens and how a theme change restyles the running
-// window without touching the navigation.
+// The root: the first screen it opens, how a theme change restyles the running
+// window without touching the navigation, and the moment its first frame is drawn.
 
 #include "session/global.h"
 #include "preferences_fixture.h"
+#include "root/first_frame.h"
 #include "root/navigator.h"
 #include "root/varnel_labour_app.h"
 #include "screens/signin/login_screen.h"
@@ -26,6 +27,8 @@ private slots:
     void switchesOnSignInAndOut();
     void startsInTheSavedTheme();
     void themeChangeRestylesInPlace();
+    void firstFrameFollowsThePaint();
+    void firstFrameOfAnExposedWindowAtOnce();
 
 private:
     std::unique_ptr<PreferencesFixture> m_prefs;
@@ -128,6 +131,51 @@ void RootTest::themeChangeRestylesInPlace()
 
     // The fade ends and takes the overlay with it.
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel *>(QStringLiteral("themeCrossFade")), 10000);
+}
+
+namespace {
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+} // namespace
+
+void RootTest::firstFrameFollowsThePaint()
+{
+    PaintCounter window;
+    window.resize(320, 200);
+    int calls = 0;
+    int paintsAtCall = -1;
+    FirstFrame::notify(&window, [&] {
+        ++calls;
+        paintsAtCall = window.paints;
+    });
+    QCOMPARE(calls, 0); // not before the window is shown
+    window.show();
+    QCOMPARE(calls, 0); // show() alone draws nothing yet
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(paintsAtCall > 0);
+
+    // Later exposes do not call again.
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+}
+
+void RootTest::firstFrameOfAnExposedWindowAtOnce()
+{
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int calls = 0;
+    FirstFrame::notify(&window, [&] { ++calls; });
+    QCOMPARE(calls, 1);
 }
 
 int main(int argc, char **argv)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -25,6 +26,7 @@ private slots:
     void initTestCase();
     void tour_data();
     void tour();
+    void timeOfTheLastOpen();
     void quitEndsTheProgram();
     void cleanupTestCase();
 
@@ -94,6 +96,7 @@ void TestLauncherTour::tour_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
     QTest::newRow("open before sign-in") << "open Workforce" << "error open: not signed in";
+    QTest::newRow("time of an open before any") << "shown" << "error shown: no module was opened";
     QTest::newRow("wrong password") << "signin demo@varnel-crewmark.om not-the-password"
                                     << "error signin: Invalid email or password";
     QTest::newRow("sign-in") << "signin demo@varnel-crewmark.om crewmark-demo" << "ok signin";
@@ -114,6 +117,13 @@ void TestLauncherTour::tour()
     QFETCH(QString, command);
     QFETCH(QString, answer);
     QCOMPARE(ask(command), answer);
+}
+
+// After the conversation's last open: its time from the click to its data drawn.
+void TestLauncherTour::timeOfTheLastOpen()
+{
+    const QString answer = ask(QStringLiteral("shown"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^ok shown \\d+$")).match(answer).hasMatch(), qPrintable(answer));
 }
 
 void TestLauncherTour::quitEndsTheProgram()
