@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -103,9 +104,15 @@ int main(int argc, char **argv)
         QStringLiteral("A name the server answers to in the Host header (repeatable). Default: the loopback names "
                        "(localhost, 127.0.0.1, [::1]) on a loopback address, any name otherwise."),
         QStringLiteral("NAME"));
+    // Small reads keep the processor busy, so more workers than cores only
+    // queue on it; twice the cores leaves room for workers waiting on the disk
+    // or on PostgreSQL, and at least 4 keep a few slow requests (a large list
+    // made afresh) from holding up everything else.
+    const int defaultThreads = std::clamp(2 * int(std::thread::hardware_concurrency()), 4, 16);
     const QCommandLineOption threads(QStringLiteral("threads"),
-        QStringLiteral("Worker threads serving requests (each keeps one database connection). Default 16."),
-        QStringLiteral("N"), QStringLiteral("16"));
+        QStringLiteral("Worker threads serving requests (each keeps one database connection). Default: twice the "
+                       "processor cores, from 4 to 16 (here %1).").arg(defaultThreads),
+        QStringLiteral("N"), QString::number(defaultThreads));
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
         QStringLiteral("Open connections served at once; one more is answered 503. Default 10000 "
                        "(fewer when the open-file limit is lower)."),

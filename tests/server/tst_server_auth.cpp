@@ -43,7 +43,10 @@ private:
 void ServerAuthTest::initTestCase()
 {
     CREWMARK_REQUIRE_SERVER_BACKEND();
-    m_server = std::make_unique<ServerProcess>();
+    // A worker for each of the sixteen guesses sent at once below, so that all
+    // of them reach the throttle together rather than queued behind the
+    // password checks (a queued guess may rightly arrive after the wait).
+    m_server = std::make_unique<ServerProcess>(QStringList{QStringLiteral("--threads"), QStringLiteral("16")});
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->failure()));
     m_owner = m_server->registerCompany(QStringLiteral("Harbour Manpower LLC"), QStringLiteral("Owner@Harbour.test"),
                                         QStringLiteral("s3cret 'quoted' pass"));
