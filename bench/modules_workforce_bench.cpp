@@ -268,9 +268,13 @@ BENCHMARK(BM_WorkforceOpenUntilShown)->Unit(benchmark::kMillisecond)->UseRealTim
 // One keystroke on the real screen: the text changes, the list narrows, the
 // header counts and the visible rows are drawn. The texts alternate so that
 // every iteration is a change.
+// The keystroke benchmarks share one loaded screen; main() closes it while the
+// application object still exists.
+std::unique_ptr<LaboursScreen> keystrokeScreen;
+
 void BM_WorkforceKeystroke(benchmark::State &state, const char *first, const char *second)
 {
-    static std::unique_ptr<LaboursScreen> screen;
+    std::unique_ptr<LaboursScreen> &screen = keystrokeScreen;
     if (!screen) {
         screen = openScreen();
         if (!waitUntilLoaded(*screen)) {
@@ -362,5 +366,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    keystrokeScreen.reset();
     return 0;
 }
