@@ -92,6 +92,15 @@ void ServerStatementsTest::eachRunHasItsOwnValues()
 void ServerStatementsTest::sameStatementNestedAndInterleaved()
 {
     QSqlDatabase db = m_database->connection();
+    // "no:" and the site numbers from no + 2 on, read through the same
+    // statement while the caller's reader of it is still open.
+    const auto sitesAfter = [&](int no) {
+        sql::Query inner = sql::exec(db, sitesFrom, {m_company, no + 2});
+        QStringList after;
+        while (inner.next())
+            after << inner.value(0).toString();
+        return QStringLiteral("%1:%2").arg(no).arg(after.join(QLatin1Char(',')));
+    };
     // While one reader of the statement is still open, the same statement
     // runs again with other values: each reader gets its own rows.
     sql::Query outer = sql::exec(db, sitesFrom, {m_company, 2});
@@ -100,11 +109,7 @@ void ServerStatementsTest::sameStatementNestedAndInterleaved()
         numbers << outer.value(0).toInt();
     QStringList seen;
     for (const int no : numbers) {
-        sql::Query inner = sql::exec(db, sitesFrom, {m_company, no + 2});
-        QStringList after;
-        while (inner.next())
-            after << inner.value(0).toString();
-        seen << QStringLiteral("%1:%2").arg(no).arg(after.join(QLatin1Char(',')));
+        seen << sitesAfter(no);
     }
     QCOMPARE(seen, QStringList({"2:4,5", "3:5", "4:", "5:"}));
 
@@ -117,11 +122,7 @@ void ServerStatementsTest::sameStatementNestedAndInterleaved()
     sql::Query rows = sql::exec(db, sitesFrom, {m_company, 2});
     while (rows.next()) {
         const int no = rows.value(0).toInt();
-        sql::Query inner = sql::exec(db, sitesFrom, {m_company, no + 2});
-        QStringList after;
-        while (inner.next())
-            after << inner.value(0).toString();
-        seen << QStringLiteral("%1:%2").arg(no).arg(after.join(QLatin1Char(',')));
+        seen << sitesAfter(no);
     }
     QCOMPARE(seen, QStringList({"2:4,5", "3:5", "4:", "5:"}));
     sql::Query first = sql::exec(db, sitesFrom, {m_company, 1});
