@@ -1,8 +1,9 @@
 // A collection of 100,000 workers from reply bytes to Labour records (charset
 // check, simdjson walk straight into the records), beside a bare QJsonDocument
 // parse of the same bytes and the document-then-fromJson way. The first is the
-// work done on the thread pool when the workforce screen loads. On a shared
-// machine compare the CPU column (the thread's own time).
+// work done on the thread pool when the workforce screen loads. The program
+// runs with the client's heap settings. On a shared machine take the ratio of
+// BM_RecordsBesideParse, which times the read and the parse in turns.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -22,6 +23,7 @@
 #include "api/api_service.h"
 #include "session/global.h"
 #include "models/labour.h"
+#include "net/freed_memory.h"
 #include "net/record_list.h"
 
 namespace {
@@ -83,6 +85,53 @@ void BM_BytesToLabourRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_BytesToLabourRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two above taken in turns within each iteration, so that both see the
+// machine in the same state (a shared machine's speed changes from second to
+// second): the figure is the ratio of their summed times. The order
+// alternates, so neither always runs on the caches the other left.
+void BM_RecordsBesideParse(benchmark::State &state)
+{
+    const QByteArray &data = bytes();
+    auto seconds = [](auto &&work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    auto parse = [&] {
+        QJsonDocument doc = QJsonDocument::fromJson(data);
+        benchmark::DoNotOptimize(doc);
+    };
+    bool read = true;
+    auto records = [&] {
+        auto list = net::recordsFromJsonBody<Labour>(data, "application/json");
+        read = read && list && list->size() == kWorkers;
+        benchmark::DoNotOptimize(list);
+    };
+    double parseSeconds = 0, recordsSeconds = 0;
+    bool recordsFirst = false;
+    for (auto _ : state) {
+        double p = 0, r = 0;
+        if (recordsFirst) {
+            r = seconds(records);
+            p = seconds(parse);
+        } else {
+            p = seconds(parse);
+            r = seconds(records);
+        }
+        recordsFirst = !recordsFirst;
+        parseSeconds += p;
+        recordsSeconds += r;
+        state.SetIterationTime(r);
+    }
+    if (!read)
+        state.SkipWithError("the workers did not read");
+    state.counters["parse_ms"] = benchmark::Counter(parseSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["records_ms"] = benchmark::Counter(recordsSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = parseSeconds > 0 ? recordsSeconds / parseSeconds : 0;
+}
+BENCHMARK(BM_RecordsBesideParse)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // The way the records were read before: a QJsonDocument of the whole reply,
 // its rows, then each record's fromJson (still the path of gateway rows).
@@ -181,6 +230,8 @@ BENCHMARK(BM_GetLaboursUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The client's heap settings (net/freed_memory.cpp) hold here too.
+    net::returnFreedMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -285,17 +285,23 @@ def window_start(program, work, server_url=None):
     return seconds
 
 
-def google_benchmark(program, pattern):
-    """{benchmark name: median real time in ms} from a Google Benchmark program."""
+def google_benchmark_medians(program, pattern):
+    """{benchmark name: its median entry} from a Google Benchmark program (the
+    entry holds real_time, time_unit and the benchmark's own counters)."""
     out = subprocess.run([program, f"--benchmark_filter={pattern}", "--benchmark_repetitions=5",
                           "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
                          capture_output=True, text=True, check=True,
                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen")).stdout
+    return {bench["run_name"]: bench for bench in json.loads(out)["benchmarks"]
+            if bench.get("aggregate_name") == "median"}
+
+
+def google_benchmark(program, pattern):
+    """{benchmark name: median real time in ms} from a Google Benchmark program."""
     figures = {}
-    for bench in json.loads(out)["benchmarks"]:
-        if bench.get("aggregate_name") == "median":
-            unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]
-            figures[bench["run_name"]] = bench["real_time"] * unit
+    for name, bench in google_benchmark_medians(program, pattern).items():
+        unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]
+        figures[name] = bench["real_time"] * unit
     return figures
 
 
@@ -403,12 +409,14 @@ def main():
 
         records = os.path.join(bench_dir, "bench_labour_records")
         if os.path.exists(records):
-            figures = google_benchmark(records, "BM_(BareJsonParse|BytesToLabourRecords)/")
-            read = figures.get("BM_BytesToLabourRecords/real_time")
-            parse = figures.get("BM_BareJsonParse/real_time")
-            if read is not None and parse is not None:
+            # The two taken in turns in one benchmark, so that a change in the
+            # machine's speed weighs on both alike; the ratio is of their sums.
+            paired = next(iter(google_benchmark_medians(records, "BM_RecordsBesideParse").values()), None)
+            if paired is not None:
+                read, parse, ratio = paired["records_ms"], paired["parse_ms"], paired["ratio"]
                 row(f"client, reply bytes to records, {args.workers:,} workers", f"{read:,.0f} ms",
-                    f"QJsonDocument parse of the same bytes: {parse:,.0f} ms", "≤ 0.5 × that parse", read <= 0.5 * parse)
+                    f"QJsonDocument parse of the same bytes: {parse:,.0f} ms (ratio {ratio:.2f})",
+                    "≤ 0.5 × that parse", ratio <= 0.5)
         workforce_bench = os.path.join(bench_dir, "bench_modules_workforce")
         if os.path.exists(workforce_bench):
             figures = google_benchmark(workforce_bench, "BM_WorkforceKeystroke/")

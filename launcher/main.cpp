@@ -6,6 +6,8 @@
 #include "platform_integration.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +36,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Varnel Crewmark"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The system's font list (fontconfig on Linux) is read on a worker thread
+    // while the module loads: every first screen draws text, and the module's
+    // own font preparation then finds the list ready.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 
     auto window = std::make_unique<EngineWindow>(
         EngineProject::forProgramFolder(QCoreApplication::applicationDirPath(), std::move(arguments)));

@@ -39,3 +39,6 @@ struct Client {
 
     bool operator==(const Client &) const = default;
 };
+
+// Only texts and numbers: a list of records may move them in memory as bytes.
+Q_DECLARE_TYPEINFO(Client, Q_RELOCATABLE_TYPE);

@@ -22,3 +22,6 @@ struct Deployment {
 
     bool operator==(const Deployment &) const = default;
 };
+
+// Only texts and numbers: a list of records may move them in memory as bytes.
+Q_DECLARE_TYPEINFO(Deployment, Q_RELOCATABLE_TYPE);

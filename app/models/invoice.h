@@ -26,3 +26,6 @@ struct Invoice {
 
     bool operator==(const Invoice &) const = default;
 };
+
+// Only texts and numbers: a list of records may move them in memory as bytes.
+Q_DECLARE_TYPEINFO(Invoice, Q_RELOCATABLE_TYPE);

@@ -59,3 +59,6 @@ struct Labour {
 
     bool operator==(const Labour &) const = default;
 };
+
+// Only texts and numbers: a list of records may move them in memory as bytes.
+Q_DECLARE_TYPEINFO(Labour, Q_RELOCATABLE_TYPE);

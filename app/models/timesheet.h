@@ -24,3 +24,6 @@ struct Timesheet {
 
     bool operator==(const Timesheet &) const = default;
 };
+
+// Only texts and numbers: a list of records may move them in memory as bytes.
+Q_DECLARE_TYPEINFO(Timesheet, Q_RELOCATABLE_TYPE);

@@ -2,10 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QJsonArray>
@@ -23,7 +24,8 @@ static_assert(kJsonReadPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
 // The strings of one key. Values that repeat share one QString; a key whose
 // values do not repeat (badges, passport numbers) stops being looked up once
 // the table is full. A few thousand distinct values (family names, dates)
-// are shared in full.
+// are shared in full. An open-addressing table with a cheap hash: a look-up
+// runs for most values of a reply.
 class TextCache {
 public:
     QString get(std::string_view utf8)
@@ -31,30 +33,93 @@ public:
         if (!m_open)
             return fromUtf8(utf8);
         ++m_lookups;
-        if (const auto it = m_texts.find(utf8); it != m_texts.end()) {
-            ++m_hits;
-            return it->second;
+        const quint64 h = hash(utf8);
+        if (!m_slots.empty()) {
+            for (size_t i = size_t(h) & m_mask;; i = (i + 1) & m_mask) {
+                const Slot &slot = m_slots[i];
+                if (!slot.used)
+                    break;
+                if (slot.hash == h && slot.key == utf8) {
+                    ++m_hits;
+                    return slot.text;
+                }
+            }
         }
         QString text = fromUtf8(utf8);
-        if (m_texts.size() < kCapacity) {
-            m_texts.emplace(utf8, text);
+        if (m_size < kCapacity) {
+            insert(h, utf8, text);
         } else if (m_hits * 4 < m_lookups) {
             m_open = false;   // mostly distinct values: not worth a look-up each
-            m_texts = {};
+            m_slots = {};
         }
         return text;
     }
 
 private:
-    static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kCapacity = 4096;   // values kept; the table stays at most half full
+
+    // The views point into the text or the parser's string buffer, both of
+    // which outlive the cache.
+    struct Slot {
+        quint64 hash = 0;
+        std::string_view key;
+        QString text;
+        bool used = false;
+    };
 
     static QString fromUtf8(std::string_view utf8)
     {
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     }
 
-    // The views point into the parser's string buffer, which outlives the cache.
-    std::unordered_map<std::string_view, QString> m_texts;
+    static quint64 hash(std::string_view text)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ text.size();
+        const char *p = text.data();
+        size_t n = text.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        if (n > 0) {
+            quint64 word = 0;
+            std::memcpy(&word, p, n);
+            h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 29;
+        }
+        return h;
+    }
+
+    void insert(quint64 h, std::string_view key, const QString &text)
+    {
+        if ((m_size + 1) * 2 > m_slots.size())
+            grow();
+        size_t i = size_t(h) & m_mask;
+        while (m_slots[i].used)
+            i = (i + 1) & m_mask;
+        m_slots[i] = Slot{h, key, text, true};
+        ++m_size;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(std::max<size_t>(64, m_slots.size() * 2)));
+        m_mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = size_t(slot.hash) & m_mask;
+            while (m_slots[i].used)
+                i = (i + 1) & m_mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;   // a power of two in size
+    size_t m_mask = 0;
+    size_t m_size = 0;
     qsizetype m_lookups = 0;
     qsizetype m_hits = 0;
     bool m_open = true;
@@ -73,10 +138,10 @@ public:
     int find(std::string_view key)
     {
         const int n = int(m_keys.size());
-        for (int step = 0; step < n; ++step) {
-            const int i = (m_next + step) % n;
+        int i = m_next;
+        for (int step = 0; step < n; ++step, i = next(i)) {
             if (m_keys[size_t(i)] == key) {
-                m_next = (i + 1) % n;
+                m_next = next(i);
                 return i;
             }
         }
@@ -91,12 +156,12 @@ public:
     int findWritten(const char *raw, const char *end)
     {
         const int n = int(m_keys.size());
-        for (int step = 0; step < n; ++step) {
-            const int i = (m_next + step) % n;
+        int i = m_next;
+        for (int step = 0; step < n; ++step, i = next(i)) {
             const std::string_view key = m_keys[size_t(i)];
             if (size_t(end - raw) > key.size() && raw[key.size()] == '"'
                 && std::memcmp(raw, key.data(), key.size()) == 0) {
-                m_next = (i + 1) % n;
+                m_next = next(i);
                 return i;
             }
         }
@@ -106,6 +171,10 @@ public:
     size_t size() const { return m_keys.size(); }
 
 private:
+    // The key after `i`, round to the first (no division: this runs for
+    // every value of the reply).
+    int next(int i) const { return i + 1 == int(m_keys.size()) ? 0 : i + 1; }
+
     std::vector<std::string_view> m_keys;
     int m_next = 0;
 };
@@ -125,8 +194,8 @@ bool underflowed(std::string_view token)
 
 class Walker {
 public:
-    Walker(const QList<QByteArray> &keys, RowSink &sink, const char *end)
-        : m_keys(keys), m_caches(m_keys.size()), m_sink(sink), m_end(end)
+    Walker(const QList<QByteArray> &keys, RowSink &sink, const char *begin, const char *end)
+        : m_keys(keys), m_caches(m_keys.size()), m_sink(sink), m_begin(begin), m_end(end)
     {
     }
 
@@ -135,13 +204,15 @@ public:
         od::array array;
         if (const auto e = doc.get_array().get(array))
             return e;
-        // Counting first (a walk over the structure, without the values) lets
-        // the list of records be allocated once.
-        size_t count = 0;
-        if (const auto e = array.count_elements().get(count))
-            return e;
-        m_sink.expectRows(qsizetype(count));
-        size_t delivered = 0;
+        // Every row starts with '{': their count bounds the number of rows,
+        // and a search for one byte is far cheaper than counting the array's
+        // elements. Room is made once from it.
+        qsizetype braces = 0;
+        for (const char *p = m_begin; (p = static_cast<const char *>(std::memchr(p, '{', size_t(m_end - p)))); ++p)
+            ++braces;
+        m_sink.expectRows(braces);
+        // Every element is taken in turn, and every value in it (see read()),
+        // so the walk stops at the first fault anywhere in the text.
         for (auto element : array) {
             od::object object;
             if (const auto e = element.get_object().get(object))
@@ -167,11 +238,7 @@ public:
                 clear(m_value);
             }
             m_sink.endRow();
-            ++delivered;
         }
-        // The count and the walk see the same structure in well-formed text.
-        if (delivered != count)
-            return simdjson::TAPE_ERROR;
         // Nothing but white space after the array.
         const char *rest = nullptr;
         if (!doc.current_location().get(rest))
@@ -199,10 +266,8 @@ private:
         if (n < 2 || token[n - 1] != '"')
             return false;
         const std::string_view text = token.substr(1, n - 2);
-        for (const char c : text) {
-            if (c == '\\')
-                return false;
-        }
+        if (std::memchr(text.data(), '\\', text.size()))
+            return false;
         out = text;
         return true;
     }
@@ -335,6 +400,7 @@ private:
     std::vector<TextCache> m_caches;
     FieldValue m_value;
     RowSink &m_sink;
+    const char *m_begin; // the text
     const char *m_end;   // the end of the text
 };
 
@@ -370,7 +436,7 @@ bool readJsonRows(const QByteArray &utf8, const QList<QByteArray> &keys, RowSink
     od::document doc;
     if (const auto e = parser.iterate(data, size_t(utf8.size()), capacity).get(doc))
         return fail(e);
-    Walker walker(keys, sink, data + utf8.size());
+    Walker walker(keys, sink, data, data + utf8.size());
     if (const auto e = walker.rows(doc))
         return fail(e);
     return true;

@@ -23,13 +23,16 @@ namespace net {
 // (otherwise it is copied first).
 constexpr qsizetype kJsonReadPadding = 64;
 
-// Receives the rows: expectRows once with their number, then for each row
-// beginRow, value() for each key of `keys` the row holds (in the row's order;
-// a key given twice, twice), and endRow.
+// Receives the rows: first expectRows, then for each row beginRow, value() for
+// each key of `keys` the row holds (in the row's order; a key given twice,
+// twice), and endRow.
 class RowSink {
 public:
     virtual ~RowSink() = default;
-    virtual void expectRows(qsizetype count) { Q_UNUSED(count); }
+    // A bound to make room by: there are at most `atMost` rows (exactly that
+    // many when no value holds a '{'). A reply that is not a list may give any
+    // number.
+    virtual void expectRows(qsizetype atMost) { Q_UNUSED(atMost); }
     virtual void beginRow() = 0;
     virtual void value(int keyIndex, FieldValue &&value) = 0;
     virtual void endRow() = 0;

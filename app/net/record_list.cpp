@@ -1,5 +1,7 @@
 #include "record_list.h"
 
+#include <algorithm>
+
 #include "huge_pages.h"
 #include "json_row_reader.h"
 #include "reply_decoding.h"
@@ -30,33 +32,37 @@ std::optional<QList<QJsonObject>> rowsFromParsed(ParsedJson parsed)
     return rows;
 }
 
-// Rows from the reader into records, through the record type's schema. The
-// records are made all at once when their number is known and each is filled
-// where it stands: none is built elsewhere and moved in.
+// Rows from the reader into records, through the record type's schema. Room
+// for the rows is made once, from the reader's bound, and each record is made
+// when its row begins and filled where it stands: none is built elsewhere and
+// moved in. The room made is at most twice the reply's own size, whatever the
+// bound says (a reply of braces inside texts must not reserve gigabytes); a
+// list that outgrows it grows by reallocation, the record types being
+// relocatable.
 template<typename Record>
 class RecordSink final : public RowSink {
-public:
-    explicit RecordSink(QList<Record> &out) : m_builder(Record::schema()), m_out(out) {}
+    static_assert(QTypeInfo<Record>::isRelocatable);
 
-    void expectRows(qsizetype count) override
+public:
+    RecordSink(QList<Record> &out, qsizetype replyBytes)
+        : m_builder(Record::schema()), m_out(out), m_replyBytes(replyBytes)
     {
-        m_out.reserve(count);
-        adviseHugePages(m_out.constData(), size_t(count) * sizeof(Record));
-        m_out.resize(count);
     }
-    void beginRow() override
+
+    void expectRows(qsizetype atMost) override
     {
-        if (m_next == m_out.size())
-            m_out.emplaceBack();
-        m_builder.begin(m_out.data()[m_next++]);
+        const qsizetype room = std::min<qsizetype>(atMost, 2 * m_replyBytes / qsizetype(sizeof(Record)) + 64);
+        m_out.reserve(room);
+        adviseHugePages(m_out.constData(), size_t(room) * sizeof(Record));
     }
+    void beginRow() override { m_builder.begin(m_out.emplaceBack()); }
     void value(int keyIndex, FieldValue &&value) override { m_builder.set(keyIndex, std::move(value)); }
     void endRow() override { m_builder.finish(); }
 
 private:
     typename RecordSchema<Record>::Builder m_builder;
     QList<Record> &m_out;
-    qsizetype m_next = 0;
+    const qsizetype m_replyBytes;
 };
 
 } // namespace
@@ -73,7 +79,7 @@ std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const Q
     // A UTF-8 body is read as it stands: the reader checks its UTF-8 itself.
     const bool utf8 = isUtf8Text(contentType);
     if (utf8) {
-        RecordSink<Record> sink(records);
+        RecordSink<Record> sink(records, body.size());
         if (readJsonRows(body, Record::schema().keys(), sink))
             return records;
         records = {};
@@ -82,7 +88,7 @@ std::optional<QList<Record>> recordsFromJsonBody(const QByteArray &body, const Q
     if (!text.ok)
         return std::nullopt;
     if (!utf8) {
-        RecordSink<Record> sink(records);
+        RecordSink<Record> sink(records, text.utf8.size());
         if (readJsonRows(text.utf8, Record::schema().keys(), sink))
             return records;
         records = {};

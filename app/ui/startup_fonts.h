@@ -1,9 +1,10 @@
 #pragma once
 // The fonts every first screen draws with, made ready off the UI thread: the
 // system's font database (fontconfig reads its configuration and font list) and
-// the embedded icon font. Started when the module starts, it runs while the UI
-// thread waits for the saved settings; a UI thread that needs a font sooner
-// waits for the font database's lock instead of doing the same work twice.
+// the embedded icon font. Started when the module starts (the launcher has begun
+// reading the system font list by then), it runs while the UI thread waits for
+// the saved settings; a UI thread that needs a font sooner waits for the font
+// database's lock instead of doing the same work twice.
 
 class StartupFonts {
 public:

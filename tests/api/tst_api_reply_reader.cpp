@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("a key given twice keeps its last value") << QByteArray(
             R"([{"id": 1, "trade_name": "Mason", "id": 2, "trade_name": null, "first_name": "A", "first_name": "B"}])");
         QTest::newRow("keys differing only in case") << QByteArray(R"([{"Trade_Name": "Mason", "ID": 4, "trade_name ": "x"}])");
+        QTest::newRow("braces inside texts and keys") << QByteArray(
+            "[{\"notes\": \"{{{{{{{{\", \"badge_no\": \"}{\", \"{\": \"{}\", \"first_name\": \"a{b\"},"
+            " {\"notes\": \"{\\\"x\\\": {}}\"}]");
         QTest::newRow("empty texts stay empty") << QByteArray(R"([{"trade_name": "", "credit_limit": "", "city": ""}])");
         QTest::newRow("joined names") << QByteArray(
             R"([{"first_name": "Ali"}, {"last_name": "Khan", "first_name": null}, {"first_name": 7, "last_name": " Khan "}, {}])");
@@ -211,25 +214,47 @@ private slots:
         QCOMPARE(workers->first().first_name, name);
     }
 
-    // A text that repeats under one key is kept once, however many rows hold it.
+    // Rows far smaller than their records: the room made for the list is
+    // bounded by the reply's size, and the list grows past it.
+    void smallRowsOutgrowTheFirstRoom()
+    {
+        QByteArray body = "[";
+        for (int i = 0; i < 5000; ++i)
+            body += i % 1000 == 999 ? "{\"id\":" + QByteArray::number(i) + "}," : QByteArray("{},");
+        body += "{\"badge_no\": \"last\"}]";
+        for (const QByteArray &buffer : bothBuffers(body))
+            compareWithReference<Labour>(buffer, "application/json");
+        const std::optional<QList<Labour>> workers = net::recordsFromJsonBody<Labour>(body, "application/json");
+        QVERIFY(workers);
+        QCOMPARE(workers->size(), 5001);
+        QCOMPARE(workers->at(3999).id, 3999);
+        QCOMPARE(workers->last().badge_no, QStringLiteral("last"));
+    }
+
+    // A text that repeats under one key is kept once, however many rows hold
+    // it; a key whose values never repeat (more of them than are kept) still
+    // reads every value right.
     void repeatedTextsAreShared()
     {
         QByteArray body = "[";
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 6000; ++i)
             body += (i ? "," : "") + QByteArray(R"({"badge_no": "LB-)") + QByteArray::number(i)
                     + R"(", "trade_name": "Steel Fixer", "visa_expiry": "2026-0)" + QByteArray::number(1 + i % 9)
                     + "-01\", \"last_name\": \"Family" + QByteArray::number(i % 977) + "\"}";
         body += "]";
         const std::optional<QList<Labour>> workers = net::recordsFromJsonBody<Labour>(body, "application/json");
         QVERIFY(workers);
-        QCOMPARE(workers->size(), 2000);
-        QCOMPARE(workers->last().badge_no, QStringLiteral("LB-1999"));
+        QCOMPARE(workers->size(), 6000);
+        QCOMPARE(workers->last().badge_no, QStringLiteral("LB-5999"));
+        QCOMPARE(workers->at(4500).badge_no, QStringLiteral("LB-4500"));
         QCOMPARE(workers->at(1500).trade_name.constData(), workers->first().trade_name.constData());
         QCOMPARE(workers->at(1809).visa_expiry, QStringLiteral("2026-01-01"));
         QCOMPARE(workers->at(1809).visa_expiry.constData(), workers->first().visa_expiry.constData());
         // Hundreds of distinct values, each repeating: shared too.
         QCOMPARE(workers->at(1500).last_name, QStringLiteral("Family523"));
         QCOMPARE(workers->at(1500).last_name.constData(), workers->at(523).last_name.constData());
+        QCOMPARE(workers->at(5500).last_name, QStringLiteral("Family615"));
+        QCOMPARE(workers->at(5500).last_name.constData(), workers->at(615).last_name.constData());
     }
 
     // Replies read on several threads at once, a malformed one among them,

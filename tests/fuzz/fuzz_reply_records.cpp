@@ -8,9 +8,9 @@
 // leak:
 //  - the two decodings agree: the text decodeBody() gives is the UTF-8 text
 //    jsonText() gives, and one fails exactly when the other does;
-//  - a list is all or nothing: the fast reader hands over exactly as many rows
-//    as it announced whenever it accepts, and every element of an accepted
-//    reply becomes one record;
+//  - a list is all or nothing: whenever the fast reader accepts, it has handed
+//    over one row for every element (never more than the bound it gave
+//    first), and every element of an accepted reply becomes one record;
 //  - both readers accept the same replies and then give the same records,
 //    whether the body has room past its end (read in place) or not (copied).
 
@@ -41,14 +41,15 @@ class CheckingSink final : public net::RowSink {
 public:
     explicit CheckingSink(qsizetype keyCount) : m_keyCount(keyCount) {}
 
-    qsizetype announced = -1;
     qsizetype rows = 0;
+    qsizetype atMost = -1;
+    bool rowOpen() const { return m_inRow; }
 
-    void expectRows(qsizetype count) override
+    void expectRows(qsizetype bound) override
     {
-        if (announced >= 0 || count < 0)
-            fault("rows announced twice or a negative count");
-        announced = count;
+        if (atMost >= 0 || bound < 0 || rows > 0 || m_inRow)
+            fault("the bound given twice, negative or after a row");
+        atMost = bound;
     }
     void beginRow() override
     {
@@ -92,15 +93,17 @@ template<typename Record>
 void checkRecords(const QByteArray &body, const QByteArray &contentType,
                   const std::optional<QList<QJsonObject>> &rows, const net::JsonText &text)
 {
-    // The fast reader alone, on both kinds of buffer: when it accepts, every
-    // announced row arrived, and the ordinary reader accepts the same list.
+    // The fast reader alone, on both kinds of buffer: when it accepts, the
+    // ordinary reader accepts the same list, with as many rows.
     if (text.ok) {
         for (const QByteArray &buffer : {roomy(text.utf8), tight(text.utf8)}) {
             CheckingSink sink(Record::schema().keys().size());
             QString error;
             if (net::readJsonRows(buffer, Record::schema().keys(), sink, &error)) {
-                if (sink.announced != sink.rows)
-                    fault("the fast reader accepted a list with rows missing");
+                if (sink.rowOpen())
+                    fault("the fast reader accepted a list with a row left open");
+                if (sink.rows > sink.atMost)
+                    fault("the fast reader gave more rows than its bound");
                 if (!rows || rows->size() != sink.rows)
                     fault("the fast reader accepted what the ordinary reader refuses, or counted other rows");
             } else if (error.isEmpty()) {
