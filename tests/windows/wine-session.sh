@@ -3,7 +3,8 @@
 #   wine-session.sh start WORK   new prefix in WORK/prefix, an Xvfb display large
 #                                enough for a 1920 x 1080 window, a wine server
 #                                that stays up until stop
-#   wine-session.sh run WORK PROGRAM ARGS...   runs a Windows program in it
+#   wine-session.sh run WORK PROGRAM ARGS...   runs a Windows program in it (once
+#                                more when Wine failed to start it at all)
 #   wine-session.sh stop WORK    ends the wine server and the display, removes
 #                                the prefix
 # WINE64 and WINESERVER name the programs (Debian keeps them in /usr/lib/wine).
@@ -71,7 +72,20 @@ start)
 run)
   [ -s "$work/display" ] || { echo "no Wine session in $work: run its start first" >&2; exit 1; }
   export DISPLAY=":$(head -n 1 "$work/display")"
-  exec "$WINE64" "$@" </dev/null
+  # Once in a while Wine fails to start a program at all: it ends at once,
+  # without a word from the program. That is tried once more; a program that
+  # ran and failed says why, and its result stands.
+  output="$work/run-$$.out"
+  for attempt in 1 2; do
+    status=0
+    "$WINE64" "$@" </dev/null >"$output" 2>&1 || status=$?
+    if [ "$status" -eq 0 ] || [ -s "$output" ] || [ "$attempt" -eq 2 ]; then
+      cat "$output"
+      rm -f "$output"
+      exit "$status"
+    fi
+    echo "wine-session: $1 ended with code $status before printing anything; starting it again" >&2
+  done
   ;;
 stop)
   stop_server
