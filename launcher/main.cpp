@@ -36,6 +36,12 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Varnel Crewmark"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Work left on the thread pool (the font list below, the module's own) uses
+    // the application object: it ends before the application object does, on
+    // every way out of main.
+    struct PoolDrain {
+        ~PoolDrain() { QThreadPool::globalInstance()->waitForDone(); }
+    } poolDrain;
     // The system's font list (fontconfig on Linux) is read on a worker thread
     // while the module loads: every first screen draws text, and the module's
     // own font preparation then finds the list ready.

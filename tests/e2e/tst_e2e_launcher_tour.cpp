@@ -129,7 +129,9 @@ void TestLauncherTour::timeOfTheLastOpen()
 void TestLauncherTour::quitEndsTheProgram()
 {
     QCOMPARE(ask(QStringLiteral("quit")), QStringLiteral("ok quit"));
-    QVERIFY(m_client.waitForFinished(kWaitMs));
+    // Waiting for the answer runs the event loop, which may already have
+    // seen the program end (waitForFinished then returns false at once).
+    QVERIFY(m_client.state() == QProcess::NotRunning || m_client.waitForFinished(kWaitMs));
     QCOMPARE(m_client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_client.exitCode(), 0);
 }
