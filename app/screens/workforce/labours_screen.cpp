@@ -45,7 +45,8 @@ QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
 std::vector<Column<Labour>> LaboursScreen::columns(Clock clock)
 {
     return {
-        {"Badge No", [](const Labour &w) { return Cell::bold(w.badge_no); }, 110},
+        // Wide enough for six-digit badges ("LB-100000") of a large agency.
+        {"Badge No", [](const Labour &w) { return Cell::bold(w.badge_no); }, 130},
         {"Worker Name", [](const Labour &w) { return Cell::twoLines(w.fullName(), w.camp_location); }},
         {"Trade / Craft", [](const Labour &w) { return Cell::plain(w.trade_name); }},
         {"Nationality", [](const Labour &w) { return Cell::plain(w.nationality); }, 120},
@@ -61,7 +62,7 @@ std::vector<Column<Labour>> LaboursScreen::columns(Clock clock)
              return Cell::coloured(visaCellText(w.visa_expiry, days), visaColourFor(days));
          },
          170},
-        {"Status", [](const Labour &w) { return Cell::chip(w.status, StatusColours::workers().chip(w.status)); }, 150},
+        {"Status", [](const Labour &w) { return Cell::chip(w.status, StatusColours::workers().chip(w.status)); }, 130},
         {"Actions", [](const Labour &) { return Cell::action("edit", "Edit Profile"); }, 80},
     };
 }
