@@ -1,6 +1,7 @@
 // The dashboard, workforce, clients and visa radar screens, offscreen, against
 // the real crewmark-server with a small fixture.
 
+#include "database_behind.h"
 #include "modules_fixture.h"
 
 #include "models/client.h"
@@ -123,8 +124,21 @@ void TestModulesScreens::initTestCase()
         worker("LB-2007", "Omar", "Said", "Steel Fixer", "Oman", "Available", daysAhead(-10)),               // -10
     };
     for (const Labour &w : workers) {
-        const HttpReply r = m_server->postJson("api/labours", w.toJson().toObject(), m_company.dataId);
+        // A status outside the worker form's list ("deployed", "Inactive") is
+        // an older record's: the server takes only the form's, so it is
+        // stored behind the server's back (the client posts that follow move
+        // the company's data version on).
+        QJsonObject body = w.toJson().toObject();
+        const bool older = !QStringList{"Available", "Deployed", "On Leave"}.contains(w.status);
+        if (older)
+            body.insert("status", "Available");
+        const HttpReply r = m_server->postJson("api/labours", body, m_company.dataId);
         QVERIFY2(r.status == 200, r.body.constData());
+        QString error;
+        if (older)
+            QVERIFY2(execOnDatabase(*m_server, QStringLiteral("UPDATE labours SET status = '%1' WHERE id = %2")
+                                                   .arg(w.status).arg(r.object().value("id").toInteger()), &error),
+                     qPrintable(error));
     }
     const QList<Client> clients = {
         Client(0, "Al Noor Contracting", "CL-001", "Said", "a@noor.test", "+968 1111", "CR-1", "Ruwi", "Sohar",
