@@ -73,8 +73,13 @@ void ServerAuthTest::signIn()
     QFETCH(QString, email);
     QFETCH(QString, password);
     QFETCH(bool, success);
-    const HttpReply reply = m_server->postJson(QStringLiteral("backend/api.php?action=login"),
-                                               {{"emailid", email}, {"password", password}});
+    // Each row from a caller of its own: the failures of the rows before
+    // would slow the owner's next sign-in down.
+    static int caller = 20;
+    RawRequest request{"POST", QStringLiteral("backend/api.php?action=login"), {{"Content-Type", "application/json"}},
+                       QJsonDocument(QJsonObject{{"emailid", email}, {"password", password}}).toJson(QJsonDocument::Compact)};
+    request.from = QHostAddress(QStringLiteral("127.0.0.%1").arg(caller++));
+    const HttpReply reply = rawHttp(m_server->port(), request);
     QCOMPARE(reply.status, 200);
     const QJsonObject body = reply.object();
     QCOMPARE(body.value("success").toBool(), success);

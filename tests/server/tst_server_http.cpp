@@ -334,11 +334,11 @@ void ServerHttpTest::logLinesCannotBeForged_data()
     QTest::addColumn<QString>("written"); // the request's log line after the time
     QTest::addColumn<QString>("forged");  // what must not appear
     QTest::newRow("line break in the path") << QByteArray("GET /api/x%0a2020-01-01T00:00:00.000Z%20forged")
-                                            << "GET /api/x\\x{a}2020-01-01T00:00:00.000Z%20forged 404" << "\n2020-01-01";
+                                            << "GET /api/x%0A2020-01-01T00:00:00.000Z%20forged 404" << "\n2020-01-01";
     QTest::newRow("placeholders in the method") << QByteArray("A%1B%2C%3D /api/x")
                                                 << "A%251B%252C%253D /api/x 404" << "A404B";
     QTest::newRow("blank and status in the path") << QByteArray("GET /api/labours%20200%25")
-                                                  << "GET /api/labours%20200%25 404" << "GET /api/labours 200";
+                                                  << "GET /api/labours%20200%25 404" << "labours 200%";
 }
 
 // A log line is made of the request's fields, escaped, never by filling a
