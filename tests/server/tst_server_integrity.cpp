@@ -511,7 +511,10 @@ void ServerIntegrityTest::logsHoldNoValuesAndNoForgedLines()
         QVERIFY2(!line.startsWith("forged-line") && !line.startsWith("2026-01-01T00:00:00.000Z forged"), line.constData());
         QVERIFY2(!line.contains('\r') && !line.contains('\x1b') && !line.contains("\xe2\x80\xa8"), line.constData());
     }
-    QVERIFY2(log.contains("GET /api/x\\x{a}2026-01-01T00:00:00.000Z forged-line 404"), log.constData());
+    // White space (line breaks too) is percent-encoded in a logged path, other
+    // control characters escaped.
+    QVERIFY2(log.contains("GET /api/x%0A2026-01-01T00:00:00.000Z%20forged-line 404"), log.constData());
+    QVERIFY2(log.contains("GET /api/x%0D%0Aforged-line 404"), log.constData());
     QVERIFY2(log.contains("GET /api/x\\x{0}forged-line 404"), log.constData());
 }
 
