@@ -157,7 +157,9 @@ def read_beside_waiting_connections(host_port, path, token, count=1000):
     waiting = []
     try:
         for i in range(count):
-            s = socket.create_connection(host_port, 5)
+            # From 127.0.0.2, 127.0.0.3, …: as many callers, each below the
+            # server's cap of connections per address.
+            s = socket.create_connection(host_port, 5, source_address=(f"127.0.0.{2 + i // 200}", 0))
             if i % 2:
                 s.sendall(b"GET " + path.encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ")
             waiting.append(s)
@@ -373,6 +375,12 @@ def main():
             "no answer" if waiting is None else f"{waiting * 1000:,.1f} ms",
             "nginx: " + ("no answer" if nginx_waiting is None else f"{nginx_waiting * 1000:,.1f} ms"),
             "answered within 1 s", waiting is not None and waiting <= 1.0)
+
+        # --- Callers that never finish their requests (bench/server_limits_bench.py).
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import server_limits_bench
+        for figure in server_limits_bench.measure(args.build, 64):
+            row(*figure)
 
         # --- The client.
         bare = os.path.join(bench_dir, "bare_window")

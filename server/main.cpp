@@ -55,11 +55,13 @@ int fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // SIGINT and SIGTERM are taken by sigwait below; every thread inherits the mask.
+    // SIGINT and SIGTERM (stop) and SIGHUP (drop the kept replies) are taken
+    // by sigwait below; every thread inherits the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // The database files (with their write-ahead log) hold password hashes:
@@ -117,6 +119,18 @@ int main(int argc, char **argv)
         QStringLiteral("Open connections served at once; one more is answered 503. Default 10000 "
                        "(fewer when the open-file limit is lower)."),
         QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption maxPerAddress(QStringLiteral("max-connections-per-address"),
+        QStringLiteral("Open connections one caller address may hold; one more is answered 503. Once three quarters "
+                       "of --max-connections are open, an address holding 16 or more gets no further one. Default 256."),
+        QStringLiteral("N"), QStringLiteral("256"));
+    const QCommandLineOption maxBodyMemory(QStringLiteral("max-body-memory"),
+        QStringLiteral("Memory for request bodies still arriving, all connections together, in MiB; a body that "
+                       "finds no room is answered 503. Default 256."),
+        QStringLiteral("MIB"), QStringLiteral("256"));
+    const QCommandLineOption trustedProxy(QStringLiteral("trusted-proxy"),
+        QStringLiteral("A load balancer's address or range (CIDR, e.g. 10.0.0.0/8; repeatable) that may name the caller "
+                       "in X-Forwarded-For; the header of any other peer is ignored."),
+        QStringLiteral("CIDR"));
     const QCommandLineOption headerTimeout(QStringLiteral("header-timeout"),
         QStringLiteral("A request whose header has not fully arrived this long after its first byte is dropped. Default 10s."),
         QStringLiteral("DURATION"), QStringLiteral("10s"));
@@ -140,7 +154,7 @@ int main(int argc, char **argv)
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
         QStringLiteral("The private key of --tls-cert, a PEM file without a passphrase."), QStringLiteral("FILE"));
     parser.addOptions({listen, database, demo, demoPassword, passcode, openRegistration, sessionIdle, sessionLifetime, allowedHost,
-                       threads, backupTo, maxConnections, headerTimeout, bodyTimeout, idleTimeout, replyCache, tlsCert, tlsKey});
+                       threads, backupTo, maxConnections, maxPerAddress, maxBodyMemory, trustedProxy, headerTimeout, bodyTimeout, idleTimeout, replyCache, tlsCert, tlsKey});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1 (see --help)").arg(parser.positionalArguments().first()));
@@ -177,6 +191,19 @@ int main(int argc, char **argv)
     limits.maxConnections = parser.value(maxConnections).toInt(&connectionsOk);
     if (!connectionsOk || limits.maxConnections < 1)
         return fail(QStringLiteral("--max-connections needs a positive number"));
+    bool perAddressOk = false;
+    limits.maxConnectionsPerAddress = parser.value(maxPerAddress).toInt(&perAddressOk);
+    if (!perAddressOk || limits.maxConnectionsPerAddress < 1)
+        return fail(QStringLiteral("--max-connections-per-address needs a positive number"));
+    bool bodyMemoryOk = false;
+    const qint64 bodyMemoryMib = parser.value(maxBodyMemory).toLongLong(&bodyMemoryOk);
+    if (!bodyMemoryOk || bodyMemoryMib < 1 || bodyMemoryMib > 1024 * 1024)
+        return fail(QStringLiteral("--max-body-memory needs a number of MiB from 1 to 1048576"));
+    limits.bodyMemory = std::size_t(bodyMemoryMib) * 1024 * 1024;
+    http::TrustedProxies proxies;
+    for (const QString &range : parser.values(trustedProxy))
+        if (!proxies.add(range.trimmed().toStdString()))
+            return fail(QStringLiteral("--trusted-proxy needs an address or a range such as 10.0.0.0/8 or fd00::/8"));
     for (const auto &[option, target] : {std::pair{&headerTimeout, &limits.headerTimeout}, std::pair{&bodyTimeout, &limits.bodyTimeout},
                                          std::pair{&idleTimeout, &limits.idleTimeout}}) {
         const auto duration = SessionPolicy::parseDuration(parser.value(*option));
@@ -246,6 +273,7 @@ int main(int argc, char **argv)
     router.setAllowedHosts(http::AllowedHosts::forListener(address.host, parser.values(allowedHost)));
     routes->install(router);
     auto server = std::make_unique<engine::HttpServer>(router, threadCount, limits);
+    server->trustProxies(proxies);
     const bool https = parser.isSet(tlsCert);
     if (https) {
         try {
@@ -267,7 +295,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    for (;;) {
+        sigwait(&stopSignals, &signal);
+        if (signal != SIGHUP)
+            break;
+        routes->dropKeptReplies();
+        logLine(QStringLiteral("kept list replies dropped on SIGHUP"));
+    }
     logLine(QStringLiteral("stopping on signal %1").arg(signal));
     server->stop();
     server.reset();

@@ -106,11 +106,12 @@ template <class Stream>
 HttpConnection<Stream>::HttpConnection(tcp::socket socket, EngineContext &context)
     : m_stream(openStream<Stream>(std::move(socket), context))
     , m_context(context)
+    , m_buffer(context.limits.headerBytes + context.limits.readBufferSlack)
 {
     beast::error_code ec;
     const auto peer = transport().socket().remote_endpoint(ec);
     if (!ec)
-        m_remoteAddress = peer.address().to_string();
+        m_remoteAddress = http::TrustedProxies::canonical(peer.address().to_string());
     // Each reply leaves at once instead of waiting for the client's delayed ACK.
     transport().socket().set_option(tcp::no_delay(true), ec);
 }
@@ -119,23 +120,29 @@ template <class Stream>
 HttpConnection<Stream>::~HttpConnection()
 {
     if (m_counted)
-        --m_context.openConnections;
+        m_context.connectionSlots.release(m_remoteAddress, m_fromProxy);
 }
 
 template <class Stream>
 void HttpConnection<Stream>::start()
 {
-    ++m_context.openConnections;
-    m_counted = true;
-    handshakeThen([](HttpConnection &connection) { connection.awaitRequest(); });
+    m_fromProxy = !m_context.trusted.empty() && m_context.trusted.contains(m_remoteAddress);
+    switch (m_context.connectionSlots.take(m_remoteAddress, m_fromProxy)) {
+    case ConnectionSlots::Outcome::Taken:
+        m_counted = true;
+        handshakeThen([](HttpConnection &connection) { connection.awaitRequest(); });
+        return;
+    case ConnectionSlots::Outcome::ServerFull:
+        return refuseBusy(QStringLiteral("the server is busy: too many open connections, try again shortly"));
+    case ConnectionSlots::Outcome::AddressFull:
+        return refuseBusy(QStringLiteral("too many open connections from this address; close some and try again shortly"));
+    }
 }
 
 template <class Stream>
-void HttpConnection<Stream>::refuseBusy()
+void HttpConnection<Stream>::refuseBusy(const QString &message)
 {
-    handshakeThen([](HttpConnection &connection) {
-        connection.refuse(503, QStringLiteral("the server is busy: too many open connections, try again shortly"));
-    });
+    handshakeThen([message](HttpConnection &connection) { connection.refuse(503, message); });
 }
 
 template <class Stream>
@@ -182,6 +189,7 @@ template <class Stream>
 void HttpConnection<Stream>::readHeader()
 {
     m_parser.emplace();
+    m_body = m_context.bodies.share();
     m_parser->header_limit(std::uint32_t(m_context.limits.headerBytes));
     m_parser->body_limit(std::uint64_t(m_context.limits.bodyBytes));
     m_method.clear();
@@ -217,6 +225,11 @@ void HttpConnection<Stream>::onHeader(beast::error_code ec)
         return refuse(problem->first, problem->second);
     if (m_parser->is_done())
         return dispatch();
+    // A body of a declared length takes its whole share before any of it is
+    // read (the parser makes room for all of it at once), unless it is all
+    // here already; a chunked body takes its share as it grows.
+    if (const auto length = m_parser->content_length(); length && *length > m_buffer.size() && !holdBody(std::size_t(*length)))
+        return refuse(503, QStringLiteral("the server is busy receiving other requests; send this one again shortly"));
     if (message.version() == 11 && beast::iequals(message[bhttp::field::expect], "100-continue")) {
         static const char interim[] = "HTTP/1.1 100 Continue\r\n\r\n";
         transport().expires_after(m_context.limits.writeTimeout);
@@ -231,24 +244,57 @@ void HttpConnection<Stream>::onHeader(beast::error_code ec)
 }
 
 template <class Stream>
+bool HttpConnection<Stream>::holdBody(std::size_t bytes)
+{
+    return m_body.growTo(bytes);
+}
+
+template <class Stream>
 void HttpConnection<Stream>::readBody()
 {
     transport().expires_after(m_context.limits.bodyTimeout);
-    bhttp::async_read(m_stream, m_buffer, *m_parser, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-        self->onBody(ec);
+    feedBody();
+}
+
+template <class Stream>
+void HttpConnection<Stream>::feedBody()
+{
+    // What has arrived goes to the parser, which keeps the body and leaves
+    // in the buffer only what it cannot take yet: the rest of a chunk-size
+    // line or of the trailer. So the buffer never holds more than one such
+    // line, and the body never more than its share.
+    while (!m_parser->is_done() && m_buffer.size() > 0) {
+        beast::error_code ec;
+        const std::size_t used = m_parser->put(m_buffer.data(), ec);
+        m_buffer.consume(used);
+        if (ec == bhttp::error::need_more) {
+            if (m_buffer.size() > m_context.limits.chunkLineBytes)
+                return refuse(400, QStringLiteral("chunk-size line, chunk extension or trailer too long"));
+            break;
+        }
+        if (ec)
+            return onBodyError(ec);
+        if (m_parser->chunked() && !holdBody(m_parser->get().body().capacity()))
+            return refuse(503, QStringLiteral("the server is busy receiving other requests; send this one again shortly"));
+    }
+    if (m_parser->is_done())
+        return dispatch();
+    const std::size_t room = std::min<std::size_t>(m_buffer.max_size() - m_buffer.size(), 65536);
+    m_stream.async_read_some(m_buffer.prepare(room), [self = this->shared_from_this()](beast::error_code ec, std::size_t read) {
+        if (ec)
+            return; // the body time-out, or the client went before the body's end
+        self->m_buffer.commit(read);
+        self->feedBody();
     });
 }
 
 template <class Stream>
-void HttpConnection<Stream>::onBody(beast::error_code ec)
+void HttpConnection<Stream>::onBodyError(beast::error_code ec)
 {
     if (ec == bhttp::error::body_limit) // a chunked body growing over the limit
         return refuse(413, QStringLiteral("request body too large"));
     if (isParseError(ec))
         return refuse(400, QStringLiteral("malformed request"));
-    if (ec)
-        return;
-    dispatch();
 }
 
 template <class Stream>
@@ -269,7 +315,15 @@ void HttpConnection<Stream>::dispatch()
     for (const auto &field : message)
         request.headers.emplace_back(text(field.name_string()), text(field.value()));
     request.body = std::move(message.body());
-    request.remoteAddress = m_remoteAddress;
+    if (m_fromProxy) {
+        std::vector<std::string_view> forwardedFor;
+        const auto [first, last] = message.equal_range("X-Forwarded-For");
+        for (auto field = first; field != last; ++field)
+            forwardedFor.emplace_back(field->value().data(), field->value().size());
+        request.remoteAddress = m_context.trusted.caller(m_remoteAddress, forwardedFor);
+    } else {
+        request.remoteAddress = m_remoteAddress;
+    }
 
     // HEAD is answered as GET without the body.
     const bool head = request.method == "HEAD";
@@ -280,7 +334,10 @@ void HttpConnection<Stream>::dispatch()
     const bool gzipAccepted = http::gzip::accepted(std::string_view(message[bhttp::field::accept_encoding].data(),
                                                               message[bhttp::field::accept_encoding].size()));
 
-    m_context.workers.post([self = this->shared_from_this(), request = std::move(request), version, keepAlive, head, gzipAccepted] {
+    // The body's share of the budget is given back once the route has run.
+    auto body = std::make_shared<BodyBudget::Share>(std::move(m_body));
+    m_context.workers.post([self = this->shared_from_this(), request = std::move(request), body, version, keepAlive, head,
+                            gzipAccepted]() mutable {
         http::Response response;
         try {
             self->m_context.router.dispatch(request, response);
@@ -288,10 +345,11 @@ void HttpConnection<Stream>::dispatch()
             response = {};
             reply::error(response, 500, QStringLiteral("internal server error"));
         }
+        request.body = {};
+        body->release();
         // Method, path and status only: no query string, header or body.
-        logLine(QStringLiteral("%1 %2 %3")
-                    .arg(QString::fromStdString(head ? std::string("HEAD") : request.method), QString::fromStdString(request.path))
-                    .arg(response.status));
+        logLine(requestForLog(head ? std::string("HEAD") : request.method, request.path) + QLatin1Char(' ')
+                + QString::number(response.status));
         auto reply = prepare(response, self->m_context.limits, version, keepAlive, head, gzipAccepted);
         net::post(self->m_stream.get_executor(), [self, reply = std::move(reply)]() mutable { self->write(std::move(reply)); });
     });
@@ -301,13 +359,11 @@ template <class Stream>
 void HttpConnection<Stream>::refuse(int status, const QString &message)
 {
     m_parser.reset();
+    m_body.release();
     http::Response response;
     reply::error(response, status, message);
     response.close = true;
-    logLine(QStringLiteral("%1 %2 %3")
-                .arg(m_method.empty() ? QStringLiteral("-") : QString::fromStdString(m_method),
-                     m_path.empty() ? QStringLiteral("-") : QString::fromStdString(m_path))
-                .arg(status));
+    logLine(requestForLog(m_method, m_path) + QLatin1Char(' ') + QString::number(status));
     write(prepare(response, m_context.limits, 11, false, false, false));
 }
 

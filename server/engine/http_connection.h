@@ -3,8 +3,11 @@
 // Engine-internal: included by the engine's own sources only, so that Beast and
 // Asio stay out of every other translation unit.
 
+#include "engine/body_budget.h"
+#include "engine/connection_slots.h"
 #include "engine/engine_limits.h"
 #include "http/request.h"
+#include "http/trusted_proxies.h"
 #include "http/response.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -33,10 +36,22 @@ class WorkerPool;
 
 // What every connection of one server shares.
 struct EngineContext {
+    EngineContext(const http::Router &router, WorkerPool &workers, EngineLimits limits)
+        : router(router)
+        , workers(workers)
+        , limits(limits)
+        , connectionSlots(limits.maxConnections, limits.maxConnectionsPerAddress)
+        , bodies(limits.bodyMemory)
+    {
+    }
+
     const http::Router &router;
     WorkerPool &workers;
-    EngineLimits limits;
-    std::atomic<int> openConnections{0};
+    const EngineLimits limits;
+    ConnectionSlots connectionSlots;
+    BodyBudget bodies;
+    // Set before the server starts, read-only afterwards.
+    http::TrustedProxies trusted;
     // Set when the server speaks TLS only (see HttpServer::useTls).
     boost::asio::ssl::context *tls = nullptr;
 };
@@ -58,11 +73,10 @@ public:
     HttpConnection(const HttpConnection &) = delete;
     HttpConnection &operator=(const HttpConnection &) = delete;
 
-    // Serves requests until the client goes, a time-out passes or a request
-    // is refused.
+    // Takes a connection slot for the caller's address and serves requests
+    // until the client goes, a time-out passes or a request is refused; with
+    // no slot to take, answers 503 to whatever the client sends and closes.
     void start();
-    // Answers 503 to whatever the client sends and closes (the connection cap).
-    void refuseBusy();
 
 private:
     static constexpr bool overTls = std::is_same_v<Stream, TlsStream>;
@@ -82,8 +96,16 @@ private:
     void awaitRequest();
     void readHeader();
     void onHeader(boost::beast::error_code ec);
+    // The body, fed to the parser as it arrives, within the body budget and
+    // the read buffer's bounds.
     void readBody();
-    void onBody(boost::beast::error_code ec);
+    void feedBody();
+    void onBodyError(boost::beast::error_code ec);
+    // Takes the body's share of the budget for a body of this length (a
+    // declared length, or what a chunked body holds now); false when the
+    // budget has no room.
+    bool holdBody(std::size_t bytes);
+    void refuseBusy(const QString &message);
     void dispatch();
     // Answers with the error shape and closes afterwards.
     void refuse(int status, const QString &message);
@@ -100,7 +122,9 @@ private:
     boost::beast::flat_buffer m_buffer;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
     std::unique_ptr<Outgoing> m_outgoing;
+    BodyBudget::Share m_body; // the share of the body being read, until its route has run
     std::string m_remoteAddress;
+    bool m_fromProxy = false; // the peer is a trusted proxy
     std::string m_method; // of the request being served, for the log line
     std::string m_path;
     bool m_counted = false;

@@ -52,20 +52,11 @@ struct HttpServer::Impl {
             }
             warnedOfAcceptFailure = false;
             if (context.tls)
-                serve(std::make_shared<HttpConnection<TlsStream>>(std::move(socket), context));
+                std::make_shared<HttpConnection<TlsStream>>(std::move(socket), context)->start();
             else
-                serve(std::make_shared<HttpConnection<PlainStream>>(std::move(socket), context));
+                std::make_shared<HttpConnection<PlainStream>>(std::move(socket), context)->start();
             accept();
         });
-    }
-
-    template <class Connection>
-    void serve(const std::shared_ptr<Connection> &connection)
-    {
-        if (context.openConnections.load() >= context.limits.maxConnections)
-            connection->refuseBusy();
-        else
-            connection->start();
     }
 
     // Destroyed in reverse order: the I/O context (and with it every
@@ -145,6 +136,11 @@ void HttpServer::useTls(const std::string &certificateChainFile, const std::stri
     tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 | net::ssl::context::no_sslv3
                     | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
     SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+    // On TLS 1.2 only suites with forward secrecy (ECDHE) and authenticated
+    // encryption (GCM, ChaCha20-Poly1305); TLS 1.3's own suites all are.
+    if (SSL_CTX_set_cipher_list(tls.native_handle(), "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL") != 1)
+        throw std::runtime_error("cannot set the TLS 1.2 cipher suites: " + openSslReason({}));
+    SSL_CTX_set_options(tls.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
     ERR_clear_error();
     // The key first: a certificate that does not match it then drops it, and
     // the check below names the mismatch.
@@ -160,6 +156,11 @@ void HttpServer::useTls(const std::string &certificateChainFile, const std::stri
                                  + certificateChainFile);
     m->tls.emplace(std::move(tls));
     m->context.tls = &*m->tls;
+}
+
+void HttpServer::trustProxies(const http::TrustedProxies &proxies)
+{
+    m->context.trusted = proxies;
 }
 
 void HttpServer::start()

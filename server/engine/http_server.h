@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine_limits.h"
+#include "http/trusted_proxies.h"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ public:
     // reason when a file cannot be read or the key does not match the
     // certificate. Call before start().
     void useTls(const std::string &certificateChainFile, const std::string &privateKeyFile);
+    // The proxies that may name a request's caller in X-Forwarded-For (see
+    // http::TrustedProxies); their connections count towards the connection
+    // cap only, not towards any one address's. Call before start().
+    void trustProxies(const http::TrustedProxies &proxies);
     // Serves from now on, on threads of its own.
     void start();
     // Stops accepting, lets the running routes finish, drops every connection.

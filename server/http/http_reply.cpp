@@ -14,7 +14,7 @@ constexpr const char *jsonType = "application/json; charset=utf-8";
 
 QString where(const Request &req)
 {
-    return QString::fromStdString(req.method) + QLatin1Char(' ') + QString::fromStdString(req.path);
+    return requestForLog(req.method, req.path);
 }
 
 } // namespace
@@ -56,21 +56,30 @@ void error(Response &res, int status, const QString &message)
     json(res, QJsonObject{{QStringLiteral("error"), message}}, status);
 }
 
-Handler guarded(Handler handler, std::function<void()> afterStorageFailure)
+Handler guarded(Handler handler, std::function<bool()> afterStorageFailure)
 {
     return [handler = std::move(handler), afterStorageFailure = std::move(afterStorageFailure)](const Request &req, Response &res) {
-        try {
-            handler(req, res);
-        } catch (const ApiError &e) {
-            error(res, e.status(), e.message());
-        } catch (const StorageError &) {
-            logLine(QStringLiteral("storage failure on %1").arg(where(req)));
-            error(res, 500, QStringLiteral("storage failure"));
-            if (afterStorageFailure)
-                afterStorageFailure();
-        } catch (const std::exception &) {
-            logLine(QStringLiteral("failure on %1").arg(where(req)));
-            error(res, 500, QStringLiteral("internal error"));
+        for (int run = 1;; ++run) {
+            try {
+                handler(req, res);
+                return;
+            } catch (const ApiError &e) {
+                error(res, e.status(), e.message());
+                return;
+            } catch (const StorageError &) {
+                const bool again = afterStorageFailure && afterStorageFailure() && run == 1;
+                logLine(QStringLiteral("storage failure on ") + where(req) + (again ? QStringLiteral(", running it once more") : QString()));
+                if (again) {
+                    res = {};
+                    continue;
+                }
+                error(res, 500, QStringLiteral("storage failure"));
+                return;
+            } catch (const std::exception &) {
+                logLine(QStringLiteral("failure on ") + where(req));
+                error(res, 500, QStringLiteral("internal error"));
+                return;
+            }
         }
     };
 }

@@ -30,8 +30,10 @@ using Handler = std::function<void(const Request &, Response &)>;
 // Wraps a route: turns every failure into the error reply (ApiError with its
 // status, storage and other failures as 500, logged without request data or
 // the driver's text, which may quote the statement and its values).
-// afterStorageFailure runs after a storage failure (the routes drop the
-// thread's database connection, so that a lost connection is opened afresh).
-Handler guarded(Handler handler, std::function<void()> afterStorageFailure = {});
+// afterStorageFailure runs after a storage failure (the routes open the
+// database connections afresh); when it answers true (the connection was
+// lost before anything was written) the route runs once more, with a fresh
+// reply, instead of answering 500.
+Handler guarded(Handler handler, std::function<bool()> afterStorageFailure = {});
 
 } // namespace reply

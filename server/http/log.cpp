@@ -59,6 +59,34 @@ QString escapedForLog(const QString &text)
     return out;
 }
 
+namespace {
+
+// The field with blanks (any Unicode white space) and '%' percent-encoded.
+QString logField(const std::string &text)
+{
+    const QString field = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    if (field.isEmpty())
+        return QStringLiteral("-");
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        if (c == QLatin1Char('%') || c.isSpace()) {
+            for (const char byte : QString(c).toUtf8())
+                out += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString requestForLog(const std::string &method, const std::string &path)
+{
+    return logField(method) + QLatin1Char(' ') + logField(path);
+}
+
 void logLine(const QString &line)
 {
     static std::mutex mutex;

@@ -17,6 +17,7 @@
 #include "service/record_service.h"
 #include "service/session_service.h"
 #include "storage/database.h"
+#include "storage/request_writes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -193,14 +194,23 @@ Routes::~Routes()
     delete m;
 }
 
+void Routes::dropKeptReplies()
+{
+    m->kept.clear();
+}
+
 void Routes::install(http::Router &router)
 {
     Services *s = m; // the route handlers outlive this function: capture the pointer
     // Every route is guarded; after a storage failure the database connections
-    // are opened afresh on their next use (a restarted PostgreSQL).
+    // are opened afresh on their next use (a restarted PostgreSQL), and a
+    // request whose connection was lost before it wrote anything runs again.
     Database *database = &m_database;
     const auto guarded = [database](reply::Handler handler) {
-        return reply::guarded(std::move(handler), [database] { database->renewConnections(); });
+        return reply::guarded([handler = std::move(handler)](const Request &req, Response &res) {
+            RequestWrites::begin();
+            handler(req, res);
+        }, [database] { return database->recoverAfterFailure(); });
     };
 
     // For load balancers and monitors: 200 while the database answers, 503
@@ -218,12 +228,12 @@ void Routes::install(http::Router &router)
         if (action == QLatin1String("login"))
             reply::json(res, s->auth.login(body(req), caller(req)));
         else if (action == QLatin1String("register"))
-            reply::json(res, s->auth.registerCompany(body(req), true));
+            reply::json(res, s->auth.registerCompany(body(req), true, caller(req)));
         else
             throw ApiError(400, QStringLiteral("unknown action; expected login or register"));
     }));
     router.post("/api/auth/register", guarded([s](const Request &req, Response &res) {
-        reply::json(res, s->auth.registerCompany(body(req), false));
+        reply::json(res, s->auth.registerCompany(body(req), false, caller(req)));
     }));
     // Sign-out: the session of the request's token ends (an unknown or
     // already ended one is no error: it opens nothing either way).

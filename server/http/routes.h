@@ -16,6 +16,8 @@ public:
     ~Routes();
 
     void install(http::Router &router);
+    // Drops the list replies kept between requests (SIGHUP).
+    void dropKeptReplies();
 
 private:
     struct Services;

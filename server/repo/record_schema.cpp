@@ -43,7 +43,7 @@ const RecordSchema &labourSchema()
         QStringLiteral("labours"), QStringLiteral("worker"), QStringLiteral("first_name"),
         {text("badge_no"), text("first_name"), text("last_name"), text("nationality"),
          text("trade_name", "General Helper"), text("skill_level", "Skilled"), text("mobile"), text("passport_no"),
-         text("passport_expiry"), text("national_id"), text("id_expiry"), text("visa_status", "Valid"),
+         date("passport_expiry"), text("national_id"), date("id_expiry"), text("visa_status", "Valid"),
          date("visa_expiry"), real("hourly_cost_rate", 1.5), real("hourly_billing_rate", 3.0),
          text("camp_location", "Main Camp"), text("status", "Available"), text("notes")}};
     return schema;

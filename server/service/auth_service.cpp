@@ -127,18 +127,17 @@ QString AuthService::newDataId()
     return id + QLatin1Char('_');
 }
 
-QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscode)
+QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscode, const QString &caller)
 {
     if (!withPasscode && !m_policy.openRegistration)
         throw ApiError(403, QStringLiteral("registration without a passcode is closed on this server"));
     if (withPasscode) {
-        // The guess takes its place in the allowance before the comparison;
-        // a right code gives it back.
+        // The attempt takes its place in the allowance before the comparison;
+        // only a completed registration gives it back (below).
         if (!m_passcodeGuesses.take())
             throw ApiError(429, QStringLiteral("too many wrong registration passcodes lately; try again later"));
         if (!sameText(body.text(QStringLiteral("passcode")).trimmed(), m_policy.passcode))
             throw ApiError(403, QStringLiteral("invalid registration passcode"));
-        m_passcodeGuesses.giveBack();
     }
     const QString email = body.requiredText(QStringLiteral("emailid"));
     const QString password = body.text(QStringLiteral("password"));
@@ -148,9 +147,42 @@ QJsonObject AuthService::registerCompany(const JsonInput &body, bool withPasscod
     const QString mobile = body.text(QStringLiteral("mobile")).trimmed();
     if (password.trimmed().isEmpty())
         throw ApiError(400, QStringLiteral("field \"password\" must not be empty"));
+    if (password.size() < minPasswordLength)
+        throw ApiError(400, QStringLiteral("field \"password\" must have at least %1 characters").arg(minPasswordLength));
     if (!isPlausibleEmail(email))
         throw ApiError(400, QStringLiteral("field \"emailid\" is not an e-mail address"));
+    // From here on the answer tells whether the e-mail has an account: the
+    // attempt counts for the caller before anything is looked up.
+    if (!m_registrations.admit(caller))
+        throw ApiError(429, QStringLiteral("too many registration attempts from this address lately; try again in a moment"));
 
+    // Only the answer that the e-mail has an account tells something; any
+    // other failure (no turn for the password hash, storage) does not count.
+    const auto toldNothing = [&] {
+        m_registrations.withdraw(caller);
+        if (withPasscode)
+            m_passcodeGuesses.giveBack();
+    };
+    QJsonObject made;
+    try {
+        made = createCompany(email, password, company, first, last, mobile);
+    } catch (const ApiError &e) {
+        if (e.status() != 409)
+            toldNothing();
+        throw;
+    } catch (const StorageError &) {
+        toldNothing();
+        throw;
+    }
+    m_registrations.succeeded(caller);
+    if (withPasscode)
+        m_passcodeGuesses.giveBack();
+    return made;
+}
+
+QJsonObject AuthService::createCompany(const QString &email, const QString &password, const QString &company,
+                                       const QString &first, const QString &last, const QString &mobile)
+{
     QSqlDatabase db = m_database.connection();
     if (UserRepository(db).emailTaken(email))
         throw ApiError(409, QStringLiteral("an account with this e-mail already exists"));

@@ -33,21 +33,33 @@ public:
     // session as "token"; nothing otherwise (the gateway's sign-in statement).
     std::optional<QJsonObject> signedInUser(const QString &email, const QString &password, const QString &caller);
     // withPasscode: the address that checks "passcode"; otherwise the open
-    // address, refused unless registration is open. Wrong passcodes spend one
-    // allowance of the whole server (ApiError 429 once it is spent). The new
-    // owner is signed in: the user object carries "token".
-    QJsonObject registerCompany(const JsonInput &body, bool withPasscode);
+    // address, refused unless registration is open. Wrong passcodes, and
+    // right ones whose registration is not completed (an e-mail that has an
+    // account, say), spend one allowance of the whole server (ApiError 429
+    // once it is spent), so that the answer for a taken e-mail cannot sweep a
+    // list of addresses; so do, per caller, the attempts that reach the
+    // e-mail check, slowed down like sign-in failures (ApiError 429). The
+    // password of a new account has at least minPasswordLength characters.
+    // The new owner is signed in: the user object carries "token".
+    QJsonObject registerCompany(const JsonInput &body, bool withPasscode, const QString &caller);
+
+    static constexpr int minPasswordLength = 8;
 
     static QString newDataId();
 
 private:
     enum class Outcome { SignedIn, Refused, Slowed };
     Outcome attempt(const QString &email, const QString &password, const QString &caller, QJsonObject &user);
+    // The company with its owner, who is signed in; ApiError 409 when the
+    // e-mail has an account.
+    QJsonObject createCompany(const QString &email, const QString &password, const QString &company, const QString &first,
+                              const QString &last, const QString &mobile);
 
     Database &m_database;
     RegistrationPolicy m_policy;
     SessionService &m_sessions;
     PasswordHasher m_hasher;
     LoginThrottle m_signIns;
+    LoginThrottle m_registrations; // by caller
     GuessBudget m_passcodeGuesses;
 };

@@ -1,6 +1,7 @@
 #include "service/json_input.h"
 
 #include "service/api_error.h"
+#include "service/text_limits.h"
 #include "storage/sql.h"
 
 #include <QJsonDocument>
@@ -39,6 +40,7 @@ QString JsonInput::text(const QString &key, const QString &fallback) const
         throw ApiError(400, QStringLiteral("field \"%1\" must be a text").arg(key));
     const QString text = value.toString();
     requireNoNul(QStringLiteral("field \"%1\"").arg(key), text);
+    TextLimits::require(key, text);
     return text;
 }
 

@@ -12,6 +12,7 @@ public:
     explicit JsonInput(QJsonObject object);
 
     bool has(const QString &key) const;
+    // A text no longer than TextLimits allows for the key.
     QString text(const QString &key, const QString &fallback = {}) const;
     QString requiredText(const QString &key) const; // present and not blank
     double number(const QString &key, double fallback) const;

@@ -18,8 +18,10 @@ ListReply KeptReplies::reply(qint64 companyId, const QString &collection, qint64
     const QString key = QString::number(companyId) + QLatin1Char('/') + collection;
     ListReply found;
     bool current = false;
+    quint64 generation = 0;
     {
         std::lock_guard lock(m_mutex);
+        generation = m_generation;
         const auto it = m_index.constFind(key);
         if (it != m_index.cend() && (*it)->version == version) {
             m_order.splice(m_order.begin(), m_order, *it);
@@ -49,8 +51,18 @@ ListReply KeptReplies::reply(qint64 companyId, const QString &collection, qint64
     if (gzip)
         made.gzip = http::gzip::compress(made.json).value_or(QByteArray());
     std::lock_guard lock(m_mutex);
-    keep({key, version, made.json, made.gzip});
+    if (generation == m_generation)
+        keep({key, version, made.json, made.gzip});
     return made;
+}
+
+void KeptReplies::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_index.clear();
+    m_order.clear();
+    m_bytes = 0;
+    ++m_generation;
 }
 
 void KeptReplies::keep(Entry entry)

@@ -33,6 +33,11 @@ public:
         return reply(company.id, collection, company.dataVersion, gzip, render);
     }
 
+    // Drops every kept reply (a row changed in the database behind the
+    // servers' back, which moved no data version); a reply being made now is
+    // not kept either.
+    void clear();
+
     qint64 budget() const { return m_budget; }
     qint64 bytesKept() const;
 
@@ -54,4 +59,5 @@ private:
     Order m_order;
     QHash<QString, Order::iterator> m_index;
     qint64 m_bytes = 0;
+    quint64 m_generation = 0; // moves on with every clear()
 };

@@ -27,8 +27,10 @@ bool LoginThrottle::admit(const QString &key)
         entry.failures = 0;
     entry.failures += 1;
     entry.lastFailure = now;
-    if (entry.failures > m_freeFailures) {
-        const int doublings = std::min(entry.failures - m_freeFailures, 16);
+    // The attempt that makes the failures up to the free ones is still
+    // checked; the next one waits.
+    if (entry.failures >= m_freeFailures) {
+        const int doublings = std::min(entry.failures - m_freeFailures + 1, 16);
         const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(1LL << doublings), m_maxDelay);
         entry.nextAllowed = now + delay;
     }
@@ -49,7 +51,7 @@ void LoginThrottle::withdraw(const QString &key)
         return;
     Entry &entry = found->second;
     entry.failures = std::max(0, entry.failures - 1);
-    if (entry.failures <= m_freeFailures)
+    if (entry.failures < m_freeFailures)
         entry.nextAllowed = {};
     if (entry.failures == 0)
         m_entries.erase(found);

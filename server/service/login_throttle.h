@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 // Slows down repeated sign-in failures for one key (an e-mail address together
-// with the caller's address): after a few failures each further attempt must
-// wait (2 s, then doubling up to a cap); a success clears the key.
+// with the caller's address): after `freeFailures` failures each further
+// attempt must wait (2 s, then doubling up to a cap); a success clears the key.
 //
 // An attempt is counted when it is admitted, before any password is checked,
 // so that guesses sent in parallel cannot all be checked before the first

@@ -1,18 +1,21 @@
 #include "service/record_service.h"
 
 #include "repo/company_repository.h"
+#include "repo/deployment_repository.h"
 #include "repo/record_table.h"
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
 #include "service/kept_replies.h"
 #include "service/sent_values.h"
+#include "service/worker_status.h"
 #include "storage/database.h"
 #include "storage/transaction.h"
 
 namespace {
 
 const QString codeKey = QStringLiteral("client_code");
+const QString statusKey = QStringLiteral("status");
 
 } // namespace
 
@@ -40,6 +43,11 @@ void RecordService::requireName(const QJsonObject &record) const
 {
     if (record.value(m_schema.requiredText).toString().isEmpty())
         throw ApiError(400, QStringLiteral("field \"%1\" is required").arg(m_schema.requiredText));
+}
+
+bool RecordService::holdsWorkers() const
+{
+    return &m_schema == &labourSchema();
 }
 
 bool RecordService::hasCodes() const
@@ -76,6 +84,8 @@ qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
     for (const FieldSpec &spec : m_schema.fields)
         record.insert(spec.key, sent.contains(spec.key) ? sent.value(spec.key) : spec.fallback);
     requireName(record);
+    if (holdsWorkers())
+        record.insert(statusKey, WorkerStatus::settle(record.value(statusKey).toString(), std::nullopt, false));
     Transaction tx(db, m_database.dialect(), companyId);
     if (hasCodes()) {
         const QString code = record.value(codeKey).toString();
@@ -103,12 +113,15 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
 
     // Only what the body sends changes; the stored record is read and written
     // in one transaction, so that a concurrent save of other fields stays.
-    QJsonObject changes = sentValues(m_schema, body, false);
     Transaction tx(db, m_database.dialect(), company.id);
     RecordTable table(db, m_schema);
     const auto existing = table.findLocked(company.id, id);
     if (!existing)
         throw ApiError(404, QStringLiteral("%1 %2 not found").arg(m_schema.noun).arg(id));
+    QJsonObject changes = sentValues(m_schema, body, false, &*existing);
+    if (holdsWorkers() && changes.contains(statusKey))
+        changes.insert(statusKey, WorkerStatus::settle(changes.value(statusKey).toString(), existing->value(statusKey).toString(),
+                                                       DeploymentRepository(db).hasActive(company.id, id)));
     if (changes.contains(m_schema.requiredText))
         requireName(changes);
     if (hasCodes() && changes.contains(codeKey)) {

@@ -18,7 +18,8 @@ class KeptReplies;
 // the server's: taken as a new client's opening balance, never changed by a
 // later save). Client codes are unique per
 // company: a new client without one gets the next free "CL-nnn", and a save
-// never blanks one. REST saves and gateway inserts both come through here.
+// never blanks one. A worker's status "Deployed" is the server's (see
+// WorkerStatus). REST saves and gateway inserts both come through here.
 class RecordService {
 public:
     RecordService(Database &database, const RecordSchema &schema, KeptReplies &kept);
@@ -37,6 +38,8 @@ public:
 private:
     void requireName(const QJsonObject &record) const;
     bool hasCodes() const;
+    // The workers' register: its status follows the deployments (see WorkerStatus).
+    bool holdsWorkers() const;
     QString newCode(const QSqlDatabase &db, qint64 companyId) const;
     void requireFreeCode(const QSqlDatabase &db, qint64 companyId, const QString &code, qint64 id) const;
 

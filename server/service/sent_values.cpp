@@ -2,12 +2,20 @@
 
 #include "service/iso_date.h"
 
-QJsonObject sentValues(const RecordSchema &schema, const JsonInput &body, bool newRecord)
+QJsonObject sentValues(const RecordSchema &schema, const JsonInput &body, bool newRecord, const QJsonObject *stored)
 {
     QJsonObject values;
     for (const FieldSpec &spec : schema.fields) {
         if ((spec.serverOwned && !newRecord) || !body.has(spec.key))
             continue;
+        if (stored && spec.kind != FieldSpec::Kind::Real) {
+            const QJsonValue sent = body.object().value(spec.key);
+            const QJsonValue kept = stored->value(spec.key);
+            if (sent.isString() && kept.isString() && sent.toString().trimmed() == kept.toString()) {
+                values.insert(spec.key, kept);
+                continue;
+            }
+        }
         switch (spec.kind) {
         case FieldSpec::Kind::Real:
             values.insert(spec.key, spec.serverOwned ? body.balance(spec.key, 0) : body.amount(spec.key, 0));

@@ -1,4 +1,5 @@
 #include "storage/database.h"
+#include "storage/request_writes.h"
 #include "storage/statement_cache.h"
 #include "storage/storage_error.h"
 
@@ -9,6 +10,10 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -44,6 +49,32 @@ struct ThreadConnections {
 };
 thread_local ThreadConnections t_connections;
 
+// libpq's connection behind a PostgreSQL connection of Qt's; null for any other.
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    const QVariant native = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    // Qt names the type by the struct behind libpq's typedef.
+    if (!native.isValid() || (qstrcmp(native.typeName(), "PGconn*") != 0 && qstrcmp(native.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(native.constData());
+}
+
+// Whether an idle PostgreSQL connection has been ended by the server (a
+// backend terminated, a database shut down): the server's farewell and the
+// end of the stream wait unread on the socket, and libpq marks the
+// connection bad once it reads them. Costs one poll() when nothing waits.
+bool endedByServer(PGconn *connection)
+{
+    if (!connection)
+        return false;
+    if (PQstatus(connection) == CONNECTION_BAD)
+        return true;
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    if (socket.fd >= 0 && ::poll(&socket, 1, 0) > 0)
+        PQconsumeInput(connection);
+    return PQstatus(connection) == CONNECTION_BAD;
+}
+
 void execPragma(QSqlDatabase &db, const QString &pragma)
 {
     QSqlQuery q(db);
@@ -73,15 +104,23 @@ Database::Database(DatabaseUrl url)
 
 Database::~Database() = default;
 
+QString Database::threadConnectionName() const
+{
+    return m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+}
+
 QSqlDatabase Database::connection()
 {
-    const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    const QString name = threadConnectionName();
     const int generation = m_generation.load();
     const auto known = t_connections.names.find(name);
     if (known != t_connections.names.end()) {
         if (known->second.generation == generation) {
             QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (db.isOpen())
+            // Checked between transactions only: a transaction's statements
+            // stay on its own connection, broken or not.
+            if (db.isOpen()
+                && (m_dialect != Dialect::Postgres || RequestWrites::insideTransaction() || !endedByServer(postgresHandle(db))))
                 return db;
         }
         closeThreadConnection();
@@ -115,9 +154,25 @@ bool Database::answers()
     return false;
 }
 
+bool Database::threadConnectionBroken() const
+{
+    if (m_dialect != Dialect::Postgres || !t_connections.names.count(threadConnectionName()))
+        return false;
+    // libpq marks the connection bad once it has found the server gone.
+    const PGconn *connection = postgresHandle(QSqlDatabase::database(threadConnectionName(), false));
+    return connection && PQstatus(connection) == CONNECTION_BAD;
+}
+
+bool Database::recoverAfterFailure()
+{
+    const bool broken = threadConnectionBroken();
+    renewConnections();
+    return broken && !RequestWrites::inDoubt();
+}
+
 void Database::closeThreadConnection()
 {
-    const QString name = m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    const QString name = threadConnectionName();
     const auto known = t_connections.names.find(name);
     if (known == t_connections.names.end())
         return;

@@ -30,6 +30,12 @@ public:
     // next use, so a lost database connection (a restarted PostgreSQL) costs
     // one failed request, not one per thread.
     void renewConnections();
+    // After a storage failure of a request on this thread: opens the
+    // connections afresh (renewConnections) and tells whether the request
+    // may run once more, which it may when this thread's connection was found
+    // broken (a PostgreSQL backend ended, a restarted database) and the
+    // request may not have written anything yet (see RequestWrites).
+    bool recoverAfterFailure();
     // Whether the database answers a trivial query now, on this thread's
     // connection (opened afresh after a failure). For health checks.
     bool answers();
@@ -43,6 +49,9 @@ public:
 
 private:
     QSqlDatabase open(const QString &name);
+    QString threadConnectionName() const;
+    // Whether this thread's open connection is known to be broken.
+    bool threadConnectionBroken() const;
 
     DatabaseUrl m_url;
     Dialect m_dialect;

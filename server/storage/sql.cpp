@@ -2,6 +2,7 @@
 #include "storage/database.h"
 #include "storage/statement_cache.h"
 #include "storage/postgres_rows.h"
+#include "storage/request_writes.h"
 #include "storage/sqlite_rows.h"
 #include "storage/storage_error.h"
 
@@ -44,6 +45,7 @@ void bindAll(QSqlQuery &query, const QVariantList &values)
 
 Query exec(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
+    RequestWrites::statementSent(statement);
     if (values.isEmpty()) {
         // Constant text without values (transaction control, schema steps, which
         // PostgreSQL cannot prepare).

@@ -1,4 +1,5 @@
 #include "storage/transaction.h"
+#include "storage/request_writes.h"
 #include "storage/sql.h"
 
 #include <QSqlQuery>
@@ -7,6 +8,7 @@ Transaction::Transaction(QSqlDatabase db, Dialect dialect)
     : m_db(std::move(db))
 {
     sql::exec(m_db, dialect == Dialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    RequestWrites::transactionOpened();
 }
 
 Transaction::Transaction(QSqlDatabase db, Dialect dialect, qint64 companyId)
@@ -20,11 +22,14 @@ Transaction::~Transaction()
     if (!m_done) {
         QSqlQuery rollback(m_db);
         rollback.exec(QStringLiteral("ROLLBACK"));
+        RequestWrites::transactionClosed();
     }
 }
 
 void Transaction::commit()
 {
+    RequestWrites::commitSent();
     sql::exec(m_db, QStringLiteral("COMMIT"));
     m_done = true;
+    RequestWrites::transactionClosed();
 }

@@ -5,6 +5,7 @@
 #include "service/api_error.h"
 #include "service/json_input.h"
 #include "service/sent_values.h"
+#include "service/text_limits.h"
 
 #include <cmath>
 #include <cstddef>
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                             requireSaneAmount(values.value(spec.key).toDouble());
                         if (values.value(spec.key).toString().contains(QChar(0)))
                             std::abort(); // no text column can store U+0000
+                        if (values.value(spec.key).toString().size() > TextLimits::maxChars(spec.key))
+                            std::abort(); // no text past its field's cap
                     }
                 });
             }

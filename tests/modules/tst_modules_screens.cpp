@@ -1,6 +1,7 @@
 // The dashboard, workforce, clients and visa radar screens, offscreen, against
 // the real crewmark-server with a small fixture.
 
+#include "database_behind.h"
 #include "modules_fixture.h"
 
 #include "models/client.h"
@@ -69,6 +70,28 @@ QString deadServerUrl()
     return QStringLiteral("http://127.0.0.1:%1/").arg(port);
 }
 
+
+// Posts a worker. A status outside the worker form's list ("deployed",
+// "Inactive", "") is an older record's: the server takes only the form's, so
+// the worker is posted "Available" and its status written behind the server's
+// back. The reply of the post.
+HttpReply postWorker(const ServerProcess &server, const QString &dataId, const Labour &w)
+{
+    QJsonObject body = w.toJson().toObject();
+    const bool older = !QStringList{"Available", "Deployed", "On Leave"}.contains(w.status);
+    if (older)
+        body.insert("status", "Available");
+    HttpReply reply = server.postJson("api/labours", body, dataId);
+    QString error;
+    if (older && reply.status == 200
+        && !execOnDatabase(server, QStringLiteral("UPDATE labours SET status = '%1' WHERE id = %2")
+                                       .arg(w.status).arg(reply.object().value("id").toInteger()), &error)) {
+        reply.status = 0;
+        reply.body = error.toUtf8();
+    }
+    return reply;
+}
+
 } // namespace
 
 class TestModulesScreens : public QObject {
@@ -123,7 +146,7 @@ void TestModulesScreens::initTestCase()
         worker("LB-2007", "Omar", "Said", "Steel Fixer", "Oman", "Available", daysAhead(-10)),               // -10
     };
     for (const Labour &w : workers) {
-        const HttpReply r = m_server->postJson("api/labours", w.toJson().toObject(), m_company.dataId);
+        const HttpReply r = postWorker(*m_server, m_company.dataId, w);
         QVERIFY2(r.status == 200, r.body.constData());
     }
     const QList<Client> clients = {
@@ -291,7 +314,7 @@ void TestModulesScreens::laboursEditKeepsFields()
     const Labour stored(0, "LB-3001", "Nabil", "Qadri", "Pakistan", "General Helper", "Foreman", "+968 9000",
                         "P-77", "2028-01-01", "NID-5", "2027-05-05", "Renewal Pending", "2026-11-15", 2.0, 1.75,
                         "Camp B", "Suspended", "night shift only");
-    const HttpReply posted = m_server->postJson("api/labours", stored.toJson().toObject(), m_empty.dataId);
+    const HttpReply posted = postWorker(*m_server, m_empty.dataId, stored);
     QVERIFY2(posted.status == 200, posted.body.constData());
     useSession(m_server->baseUrl(), m_empty.dataId);
 
@@ -335,7 +358,7 @@ void TestModulesScreens::laboursEditKeepsEmptyChoicesEmpty()
     const auto company = m_server->registerCompany();
     QVERIFY(company.ok());
     Labour stored = worker("LB-4001", "Hamid", "Ali", "", "Oman", "", "2028-01-01");
-    const HttpReply posted = m_server->postJson("api/labours", stored.toJson().toObject(), company.dataId);
+    const HttpReply posted = postWorker(*m_server, company.dataId, stored);
     QVERIFY2(posted.status == 200, posted.body.constData());
     useSession(m_server->baseUrl(), company.dataId);
 

@@ -2,6 +2,7 @@
 // the real crewmark-server (a small fixture and the demo agency), and against a
 // scripted server for replies the real one never gives.
 
+#include "database_behind.h"
 #include "modules_fixture.h"
 
 #include "models/client.h"
@@ -135,7 +136,13 @@ void TestOperationsScreens::initTestCase()
     postWorker(*m_server, m_company, worker("LB-503", "Ravi", "Kumar", "Certified Electrician", 3.5, "Available"));
     postWorker(*m_server, m_company, worker("LB-504", "Aslam", "Khan", "Mason", 2.5, "Available"));
     postWorker(*m_server, m_company, worker("LB-505", "Tom", "Lee", "HVAC Technician", 4, "Available"));
-    postWorker(*m_server, m_company, worker("LB-506", "Sam", "Roe", "Helper", 3, "available"));
+    // "available" in lower case is an older record's status: the server takes
+    // only the worker form's, so it is stored behind the server's back (the
+    // deployments posted next move the company's data version on).
+    const qint64 sam = postWorker(*m_server, m_company, worker("LB-506", "Sam", "Roe", "Helper", 3, "Available"));
+    QString error;
+    QVERIFY2(execOnDatabase(*m_server, QStringLiteral("UPDATE labours SET status = 'available' WHERE id = %1").arg(sam), &error),
+             qPrintable(error));
     for (const auto &[labour, shift] : {std::pair{omar, "Day Shift"}, std::pair{ana, "Night Shift"}}) {
         const HttpReply r = m_server->postJson("api/deployments",
             {{"labour_id", labour}, {"client_id", galfar}, {"site_id", 1}, {"start_date", "2026-05-04"},

@@ -23,9 +23,11 @@ private slots:
     void malformedSignInIsRefused_data();
     void malformedSignInIsRefused();
     void failuresSlowDownOnlyTheFailingCaller();
+    void onlyATrustedProxyNamesTheCaller();
     void parallelGuessesAreCountedBeforeChecking();
     void fewPasswordHashesRunAtOnce();
     void wrongPasscodesSpendOneAllowance();
+    void takenEmailsCannotBeSwept();
     void browserRequestsAreRefused_data();
     void browserRequestsAreRefused();
     void allowedHostNames();
@@ -71,8 +73,13 @@ void ServerAuthTest::signIn()
     QFETCH(QString, email);
     QFETCH(QString, password);
     QFETCH(bool, success);
-    const HttpReply reply = m_server->postJson(QStringLiteral("backend/api.php?action=login"),
-                                               {{"emailid", email}, {"password", password}});
+    // Each row from a caller of its own: the failures of the rows before
+    // would slow the owner's next sign-in down.
+    static int caller = 20;
+    RawRequest request{"POST", QStringLiteral("backend/api.php?action=login"), {{"Content-Type", "application/json"}},
+                       QJsonDocument(QJsonObject{{"emailid", email}, {"password", password}}).toJson(QJsonDocument::Compact)};
+    request.from = QHostAddress(QStringLiteral("127.0.0.%1").arg(caller++));
+    const HttpReply reply = rawHttp(m_server->port(), request);
     QCOMPARE(reply.status, 200);
     const QJsonObject body = reply.object();
     QCOMPARE(body.value("success").toBool(), success);
@@ -178,7 +185,8 @@ void ServerAuthTest::failuresSlowDownOnlyTheFailingCaller()
     const Registration victim = m_server->registerCompany();
     QVERIFY(victim.ok());
     const QString attacker = QStringLiteral("127.0.0.2");
-    for (int i = 0; i < 4; ++i)
+    // Three failures; the README promises the wait from the fourth attempt on.
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(signInAs(*m_server, attacker, victim.email, QStringLiteral("guess-%1").arg(i)).value("message").toString(),
                  QStringLiteral("Invalid email or password"));
     // The failing caller now waits, even with the right password, on the REST
@@ -202,6 +210,54 @@ void ServerAuthTest::failuresSlowDownOnlyTheFailingCaller()
     QCOMPARE(signInAs(*m_server, attacker, victim.email, victim.password).value("success").toBool(), true);
 }
 
+// Behind a load balancer (--trusted-proxy) every connection comes from it:
+// the caller it names in X-Forwarded-For is who is slowed down, and its
+// connections are not capped as one address's. Anyone else's header is
+// ignored.
+void ServerAuthTest::onlyATrustedProxyNamesTheCaller()
+{
+    ServerProcess behind({"--trusted-proxy", "127.0.0.5/32", "--max-connections-per-address", "2"});
+    QVERIFY2(behind.isRunning(), qPrintable(behind.failure()));
+    const Registration victim = behind.registerCompany();
+    QVERIFY(victim.ok());
+    const auto signIn = [&](const char *peer, const QByteArray &forwardedFor, const QString &password) {
+        RawRequest request{"POST", QStringLiteral("backend/api.php?action=login"), {{"Content-Type", "application/json"}},
+                           QJsonDocument(QJsonObject{{"emailid", victim.email}, {"password", password}}).toJson(QJsonDocument::Compact)};
+        if (!forwardedFor.isEmpty())
+            request.headers.append({"X-Forwarded-For", forwardedFor});
+        request.from = QHostAddress(QString::fromLatin1(peer));
+        const QJsonObject answer = rawHttp(behind.port(), request).object();
+        return answer.value("success").toBool() ? QStringLiteral("signed in") : answer.value("message").toString();
+    };
+    const QString invalid = QStringLiteral("Invalid email or password");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(signIn("127.0.0.5", "203.0.113.7", QStringLiteral("guess-%1").arg(i)), invalid);
+    QCOMPARE(signIn("127.0.0.5", "203.0.113.7", victim.password), slowedMessage);
+    // An entry the caller wrote before the proxy's own changes nothing.
+    QCOMPARE(signIn("127.0.0.5", "198.51.100.1, 203.0.113.7", victim.password), slowedMessage);
+    // Another caller behind the same proxy is not kept out.
+    QCOMPARE(signIn("127.0.0.5", "203.0.113.8", victim.password), QStringLiteral("signed in"));
+    // A peer that is no trusted proxy names nobody: its failures are its own,
+    // whatever its header says.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(signIn("127.0.0.6", QByteArray("203.0.113.") + QByteArray::number(20 + i), QStringLiteral("guess-%1").arg(i)), invalid);
+    QCOMPARE(signIn("127.0.0.6", "203.0.113.99", victim.password), slowedMessage);
+
+    // The proxy holds more connections than one address may.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(held.back()->bind(QHostAddress(QStringLiteral("127.0.0.5"))));
+        held.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(behind.port()));
+        QVERIFY(held.back()->waitForConnected(10000));
+        held.back()->write("GET /api/clients?dataid=nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray head;
+        while (!head.contains("\r\n") && held.back()->waitForReadyRead(10000))
+            head += held.back()->readAll();
+        QVERIFY2(head.startsWith("HTTP/1.1 401"), head.constData());
+    }
+}
+
 void ServerAuthTest::parallelGuessesAreCountedBeforeChecking()
 {
     const Registration target = m_server->registerCompany();
@@ -220,9 +276,9 @@ void ServerAuthTest::parallelGuessesAreCountedBeforeChecking()
         else if (message == slowedMessage)
             ++slowed;
     }
-    // Three free failures, then the fourth starts the wait: no more than four
-    // of the sixteen guesses reach a password check.
-    QVERIFY2(checked <= 4, qPrintable(QString::number(checked)));
+    // Three free failures, then the wait: no more than three of the sixteen
+    // guesses reach a password check.
+    QVERIFY2(checked <= 3, qPrintable(QString::number(checked)));
     QCOMPARE(checked + slowed, 16);
 }
 
@@ -259,7 +315,7 @@ void ServerAuthTest::wrongPasscodesSpendOneAllowance()
     QVERIFY2(server.isRunning(), qPrintable(server.failure()));
     const auto registerFrom = [&](int caller, const QString &passcode, const QString &email) {
         RawRequest request{"POST", QStringLiteral("backend/api.php?action=register"), {{"Content-Type", "application/json"}},
-                           QJsonDocument(QJsonObject{{"emailid", email}, {"password", "pw"}, {"firstname", "A"}, {"lastname", "B"},
+                           QJsonDocument(QJsonObject{{"emailid", email}, {"password", "pw-guess-1"}, {"firstname", "A"}, {"lastname", "B"},
                                                      {"companyname", "Guess Co"}, {"mobile", ""}, {"passcode", passcode}})
                                .toJson(QJsonDocument::Compact)};
         request.from = QHostAddress(QStringLiteral("127.0.0.%1").arg(caller));
@@ -278,10 +334,53 @@ void ServerAuthTest::wrongPasscodesSpendOneAllowance()
     QCOMPARE(spent.status, 429);
     QVERIFY2(spent.error().contains("try again later"), qPrintable(spent.error()));
     QCOMPARE(registerFrom(41, QStringLiteral("7342"), QStringLiteral("late@guess.test")).status, 429);
-    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "late@guess.test"}, {"password", "pw"}})
+    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "late@guess.test"}, {"password", "pw-guess-1"}})
                  .object().value("success").toBool(), false);
-    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "right@guess.test"}, {"password", "pw"}})
+    QCOMPARE(server.postJson(QStringLiteral("backend/api.php?action=login"), {{"emailid", "right@guess.test"}, {"password", "pw-guess-1"}})
                  .object().value("success").toBool(), true);
+}
+
+// With the right passcode, the answer for a taken e-mail tells that it has an
+// account: one caller is slowed down after three such answers, and all
+// callers together spend the server's passcode allowance with them.
+void ServerAuthTest::takenEmailsCannotBeSwept()
+{
+    ServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    QStringList taken;
+    for (int i = 0; i < 4; ++i) {
+        const Registration account = server.registerCompany();
+        QVERIFY2(account.ok(), account.reply.body.constData());
+        taken << account.email;
+    }
+    const auto probe = [&](int caller, const QString &email) {
+        RawRequest request{"POST", QStringLiteral("backend/api.php?action=register"), {{"Content-Type", "application/json"}},
+                           QJsonDocument(QJsonObject{{"emailid", email}, {"password", "probe-pass-1"}, {"firstname", "A"},
+                                                     {"lastname", "B"}, {"companyname", "Probe Co"}, {"mobile", ""}, {"passcode", "7342"}})
+                               .toJson(QJsonDocument::Compact)};
+        request.from = QHostAddress(QStringLiteral("127.0.0.%1").arg(caller));
+        return rawHttp(server.port(), request);
+    };
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(probe(2, taken.at(i)).status, 409);
+    const HttpReply slowed = probe(2, taken.at(3));
+    QCOMPARE(slowed.status, 429);
+    QVERIFY2(slowed.error().contains("registration attempts"), qPrintable(slowed.error()));
+
+    // From ever new addresses: the allowance (10, four of it spent above)
+    // runs out, and then nobody learns anything.
+    int told = 0;
+    int refused = 0;
+    for (int i = 0; i < 21; ++i) {
+        const HttpReply reply = probe(10 + i, taken.at(i % taken.size()));
+        if (reply.status == 409)
+            ++told;
+        else if (reply.status == 429)
+            ++refused;
+    }
+    QCOMPARE(told, 6);
+    QCOMPARE(refused, 15);
+    QCOMPARE(probe(40, QStringLiteral("fresh@probe.test")).status, 429);
 }
 
 void ServerAuthTest::browserRequestsAreRefused_data()
@@ -385,7 +484,7 @@ void ServerAuthTest::registration_data()
     QTest::addColumn<QJsonObject>("body");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("errorPart");
-    const QJsonObject base{{"emailid", "new.owner@sohar.test"}, {"password", "pw-1"}, {"firstname", "Salma"},
+    const QJsonObject base{{"emailid", "new.owner@sohar.test"}, {"password", "pw-12345"}, {"firstname", "Salma"},
                            {"lastname", "Al-Hinai"}, {"companyname", "Sohar Crew Services"}, {"mobile", "+968 9555 1212"}};
     QJsonObject right = base;
     right.insert("passcode", "7342");
@@ -398,6 +497,12 @@ void ServerAuthTest::registration_data()
     duplicate.insert("emailid", "OWNER@harbour.test");
     QJsonObject notAnEmail = right;
     notAnEmail.insert("emailid", "not an email");
+    QJsonObject shortPassword = right;
+    shortPassword.insert("emailid", "short@sohar.test");
+    shortPassword.insert("password", "pw-12");
+    QJsonObject longName = right;
+    longName.insert("emailid", "long@sohar.test");
+    longName.insert("companyname", QString(4001, QLatin1Char('C')));
 
     QTest::newRow("passcode right") << "backend/api.php?action=register" << right << 200 << "";
     QTest::newRow("passcode wrong") << "backend/api.php?action=register" << wrong << 403 << "passcode";
@@ -406,6 +511,8 @@ void ServerAuthTest::registration_data()
     QTest::newRow("duplicate e-mail, other case") << "backend/api.php?action=register" << duplicate << 409 << "already exists";
     QTest::newRow("no company name") << "backend/api.php?action=register" << noCompany << 400 << "companyname";
     QTest::newRow("not an e-mail") << "backend/api.php?action=register" << notAnEmail << 400 << "e-mail";
+    QTest::newRow("password of 5 characters") << "backend/api.php?action=register" << shortPassword << 400 << "at least 8";
+    QTest::newRow("company name of 4001 characters") << "backend/api.php?action=register" << longName << 400 << "companyname";
 }
 
 void ServerAuthTest::registration()
@@ -436,12 +543,12 @@ void ServerAuthTest::registration()
 
 void ServerAuthTest::refusedRegistrationCreatesNothing()
 {
-    const QJsonObject wrong{{"emailid", "refused@nizwa.test"}, {"password", "pw"}, {"companyname", "Nizwa Labour"}, {"passcode", "0000"}};
+    const QJsonObject wrong{{"emailid", "refused@nizwa.test"}, {"password", "pw-nizwa-1"}, {"companyname", "Nizwa Labour"}, {"passcode", "0000"}};
     QCOMPARE(m_server->postJson(QStringLiteral("backend/api.php?action=register"), wrong).status, 403);
     QCOMPARE(m_server->postJson(QStringLiteral("backend/api.php?action=login"),
-                                {{"emailid", "refused@nizwa.test"}, {"password", "pw"}}).object().value("success").toBool(), false);
+                                {{"emailid", "refused@nizwa.test"}, {"password", "pw-nizwa-1"}}).object().value("success").toBool(), false);
     // The e-mail is still free.
-    QVERIFY(m_server->registerCompany(QStringLiteral("Nizwa Labour"), QStringLiteral("refused@nizwa.test"), QStringLiteral("pw")).ok());
+    QVERIFY(m_server->registerCompany(QStringLiteral("Nizwa Labour"), QStringLiteral("refused@nizwa.test"), QStringLiteral("pw-nizwa-1")).ok());
 }
 
 void ServerAuthTest::openRegistrationAddress()
@@ -449,7 +556,7 @@ void ServerAuthTest::openRegistrationAddress()
     ServerProcess open({QStringLiteral("--open-registration")});
     QVERIFY2(open.isRunning(), qPrintable(open.failure()));
     const HttpReply reply = open.postJson(QStringLiteral("api/auth/register"),
-                                          {{"emailid", "open@reg.test"}, {"password", "pw"}, {"firstname", "Admin"},
+                                          {{"emailid", "open@reg.test"}, {"password", "pw-open-1"}, {"firstname", "Admin"},
                                            {"lastname", ""}, {"companyname", "Open Reg LLC"}, {"mobile", ""}});
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.object().value("success").toBool(), true);

@@ -1,7 +1,9 @@
 // A server killed with SIGKILL in the middle of a stream of writes restarts with
 // every acknowledged write present and its books consistent, on SQLite and on
-// PostgreSQL.
+// PostgreSQL; a server whose PostgreSQL connections are ended under it answers
+// the next requests as before.
 
+#include "database_behind.h"
 #include "server_process.h"
 
 #include <QNetworkAccessManager>
@@ -20,7 +22,39 @@ class ServerCrashTest : public QObject {
 private slots:
     void initTestCase() { CREWMARK_REQUIRE_SERVER_BACKEND(); }
     void acknowledgedWritesSurviveAKill();
+    void endedDatabaseConnectionsAreOpenedAgain();
 };
+
+// PostgreSQL ends every connection of the server (pg_terminate_backend, as a
+// restart of the database does): the next requests on every worker are
+// answered, not 500, and each write is made once.
+void ServerCrashTest::endedDatabaseConnectionsAreOpenedAgain()
+{
+    if (!ServerProcess::usesPostgres())
+        QSKIP("a SQLite file has no connection that the database could end");
+    ServerProcess server({"--threads", "4"});
+    QVERIFY2(server.isRunning(), qPrintable(server.failure()));
+    const Registration company = server.registerCompany();
+    QVERIFY(company.ok());
+    const QString list = "api/labours?dataid=" + company.dataId;
+    int written = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 12; ++i) // every worker has its connection open
+            QCOMPARE(server.get(list).status, 200);
+        QString error;
+        QVERIFY2(execOnDatabase(server, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                        "WHERE datname = current_database() AND pid <> pg_backend_pid()", &error),
+                 qPrintable(error));
+        for (int i = 0; i < 8; ++i) {
+            const HttpReply read = server.get(list);
+            QVERIFY2(read.status == 200, read.body.constData());
+            const HttpReply write = server.postJson("api/labours", {{"first_name", QStringLiteral("After %1").arg(written)}}, company.dataId);
+            QVERIFY2(write.status == 200, write.body.constData());
+            ++written;
+        }
+    }
+    QCOMPARE(server.get(list).array().size(), written);
+}
 
 void ServerCrashTest::acknowledgedWritesSurviveAKill()
 {

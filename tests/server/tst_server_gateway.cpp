@@ -131,8 +131,10 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     QCOMPARE(labour.status, 200);
     QVERIFY2(labour.body.trimmed().toLongLong() > 0, labour.body.constData());
     QCOMPARE(count("labours"), 4);
-    // A long text still fits: the body limit is 1 MiB, not the form parser's 8 KiB.
-    const QString notes(20000, QLatin1Char('n'));
+    // A long text still fits: the body limit is 1 MiB, not the form parser's
+    // 8 KiB (4,000 characters, the notes' cap, of two UTF-8 bytes each, make a
+    // form of 24 KB).
+    const QString notes(4000, QChar(0x00e9));
     QString longWorker = worker;
     longWorker.replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '%1')").arg(notes));
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(longWorker)).status, 200);

@@ -95,7 +95,9 @@ void ServerHostileTest::hostileWritesAreRefusedOrStoredExactly_data()
         << json({{"category", "Catering"}, {"amount", 1.5}, {"description", quoteDrop}}) << "own" << 200 << quoteDrop;
     QTest::newRow("quotation client with quotes") << "api/crm/quotations"
         << json({{"client_name", quotesAndSlashes}, {"offered_hourly_rate", 3}}) << "own" << 200 << quotesAndSlashes;
-    QTest::newRow("very long notes") << "api/labours" << json({{"first_name", "Long"}, {"notes", longText}}) << "own" << 200 << longText;
+    QTest::newRow("notes at the length cap") << "api/labours" << json({{"first_name", "Long"}, {"notes", longText.left(4000)}}) << "own"
+                                             << 200 << longText.left(4000);
+    QTest::newRow("notes past the length cap") << "api/labours" << json({{"first_name", "Long"}, {"notes", longText}}) << "own" << 400 << "";
     QTest::newRow("gateway insert with quotes") << "backend/getdatasid.php"
         << QByteArray("INSERT INTO `OWNclients` (company_name, client_code, contact_person, email, phone, cr_tax_number, address, "
                       "city, payment_terms, credit_limit, balance_due, status) VALUES ('Al Ma\\'mari \\\\ \"Co\"', '', '', '', '', "

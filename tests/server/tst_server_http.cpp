@@ -1,10 +1,16 @@
 // The server's HTTP layer, over plain TCP: what it refuses (framing that could
-// smuggle a request, oversized headers and bodies), what it ignores (Range on
-// API replies), pipelining, gzip replies, log lines that a path cannot forge,
-// slow and idle clients, and the connection cap.
+// smuggle a request, oversized headers and bodies, endless chunk-size lines),
+// what it ignores (Range on API replies), pipelining, gzip replies, log lines
+// that a request cannot forge, slow and idle clients, the connection caps
+// (in all and per caller), the memory for bodies in flight, and the TLS
+// cipher suites.
 
+#include "raw_http.h"
 #include "server_process.h"
 
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -136,15 +142,22 @@ private slots:
     void apiRepliesIgnoreRange();
     void gzip_data();
     void gzip();
-    void pathsCannotForgeLogLines();
+    void logLinesCannotBeForged_data();
+    void logLinesCannotBeForged();
     void idleAndHalfSentConnectionsDoNotHoldUpOthers();
     void slowAndIdleClientsAreDropped_data();
     void slowAndIdleClientsAreDropped();
     void connectionsBeyondTheCapGet503();
+    void oneAddressCannotTakeEverySlot();
+    void bodiesInFlightStayWithinTheBudget();
+    void tlsOffersOnlyForwardSecretAeadSuites_data();
+    void tlsOffersOnlyForwardSecretAeadSuites();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<ServerProcess> m_hasty; // one-second time-outs
+    std::unique_ptr<QTemporaryDir> m_tlsDir; // its certificate and key
+    std::unique_ptr<ServerProcess> m_tls;    // HTTPS only
 };
 
 void ServerHttpTest::initTestCase()
@@ -162,6 +175,7 @@ void ServerHttpTest::cleanupTestCase()
 {
     m_server.reset();
     m_hasty.reset();
+    m_tls.reset();
 }
 
 void ServerHttpTest::framing_data()
@@ -197,6 +211,16 @@ void ServerHttpTest::framing_data()
     QTest::newRow("chunked body over 1 MiB")
         << loginPost("Transfer-Encoding: chunked\r\n", chunked(QByteArray(1100 * 1024, ' '), 64 * 1024)) << 413 << true;
     QTest::newRow("body of exactly 1 MiB") << loginPost("Content-Length: 1048576\r\n", QByteArray(1048576, ' ')) << 400 << false;
+    // A chunk-size line is held whole until it ends: past 4 KiB it is refused.
+    QTest::newRow("chunk extension within the limit")
+        << loginPost("Transfer-Encoding: chunked\r\n", QByteArray::number(credentials.size(), 16) + ";x=" + QByteArray(3000, 'e')
+                                                           + "\r\n" + credentials + "\r\n0\r\n\r\n") << 200 << false;
+    QTest::newRow("chunk extension past 4 KiB")
+        << loginPost("Transfer-Encoding: chunked\r\n", "2;x=" + QByteArray(64 * 1024, 'e')) << 400 << true;
+    QTest::newRow("leading zeros past 4 KiB")
+        << loginPost("Transfer-Encoding: chunked\r\n", QByteArray(64 * 1024, '0')) << 400 << true;
+    QTest::newRow("trailer past 4 KiB")
+        << loginPost("Transfer-Encoding: chunked\r\n", "0\r\nX-Trailer: " + QByteArray(64 * 1024, 't')) << 400 << true;
 }
 
 // Each request on a fresh connection: the status, the error shape, and whether
@@ -304,17 +328,33 @@ void ServerHttpTest::gzip()
     QCOMPARE(gunzip(reply.body), plain.body);
 }
 
-void ServerHttpTest::pathsCannotForgeLogLines()
+void ServerHttpTest::logLinesCannotBeForged_data()
 {
-    QCOMPARE(exchange(*m_server, "GET /api/x%0a2020-01-01T00:00:00.000Z%20forged HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 404);
-    const QString written = QStringLiteral("GET /api/x\\x{a}2020-01-01T00:00:00.000Z forged 404");
+    QTest::addColumn<QByteArray>("requestLine");
+    QTest::addColumn<QString>("written"); // the request's log line after the time
+    QTest::addColumn<QString>("forged");  // what must not appear
+    QTest::newRow("line break in the path") << QByteArray("GET /api/x%0a2020-01-01T00:00:00.000Z%20forged")
+                                            << "GET /api/x%0A2020-01-01T00:00:00.000Z%20forged 404" << "\n2020-01-01";
+    QTest::newRow("placeholders in the method") << QByteArray("A%1B%2C%3D /api/x")
+                                                << "A%251B%252C%253D /api/x 404" << "A404B";
+    QTest::newRow("blank and status in the path") << QByteArray("GET /api/labours%20200%25")
+                                                  << "GET /api/labours%20200%25 404" << "labours 200%";
+}
+
+// A log line is made of the request's fields, escaped, never by filling a
+// text that the caller wrote.
+void ServerHttpTest::logLinesCannotBeForged()
+{
+    QFETCH(QByteArray, requestLine);
+    QFETCH(QString, written);
+    QFETCH(QString, forged);
+    QCOMPARE(exchange(*m_server, requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 404);
     QString log;
     const QDeadlineTimer deadline(15000);
     while (!(log = QString::fromUtf8(m_server->output())).contains(written) && !deadline.hasExpired())
         QTest::qWait(50); // the server's output is read as events come
-    QVERIFY2(log.contains(written), qPrintable(log.right(2000)));
-    for (const QString &line : log.split(QLatin1Char('\n')))
-        QVERIFY2(!line.startsWith(QStringLiteral("2020-01-01")), qPrintable(line));
+    QVERIFY2(log.contains(QStringLiteral("Z ") + written + QLatin1Char('\n')), qPrintable(log.right(2000)));
+    QVERIFY2(!log.contains(forged), qPrintable(log.right(2000)));
 }
 
 // Slow clients cost a socket each, never a worker: with two workers and long
@@ -382,6 +422,166 @@ void ServerHttpTest::connectionsBeyondTheCapGet503()
     while ((status = exchange(capped, plainGet).status) == 503 && !deadline.hasExpired())
         QTest::qWait(50);
     QCOMPARE(status, 401);
+}
+
+// One caller address holds at most --max-connections-per-address; and once a
+// quarter of the slots is left, an address that holds many gets no more while
+// a new caller still gets in.
+void ServerHttpTest::oneAddressCannotTakeEverySlot()
+{
+    ServerProcess capped({"--max-connections", "40", "--max-connections-per-address", "32"});
+    QVERIFY2(capped.isRunning(), qPrintable(capped.failure()));
+    const auto connectFrom = [&](const char *address) {
+        auto socket = std::make_unique<QTcpSocket>();
+        if (!socket->bind(QHostAddress(QString::fromLatin1(address))))
+            return std::unique_ptr<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(capped.port()));
+        if (!socket->waitForConnected(10000))
+            return std::unique_ptr<QTcpSocket>();
+        return socket;
+    };
+    const auto statusOf = [&](QTcpSocket &socket) {
+        socket.write(plainGet);
+        return readReplies(socket, 1).value(0).status;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 29; ++i) {
+        held.push_back(connectFrom("127.0.0.2"));
+        QVERIFY(held.back());
+        QCOMPARE(statusOf(*held.back()), 401); // answered: the server has counted it
+    }
+    // 29 of 40 open, so more than three quarters with the next: the address
+    // holding 29 is refused, a new caller is not.
+    held.push_back(connectFrom("127.0.0.3"));
+    QCOMPARE(statusOf(*held.back()), 401);
+    auto refused = connectFrom("127.0.0.2");
+    QVERIFY(refused);
+    QCOMPARE(statusOf(*refused), 503);
+
+    // Below three quarters, the cap per address is what holds.
+    ServerProcess perAddress({"--max-connections-per-address", "3"});
+    QVERIFY2(perAddress.isRunning(), qPrintable(perAddress.failure()));
+    std::vector<std::unique_ptr<QTcpSocket>> three;
+    for (int i = 0; i < 3; ++i) {
+        three.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(three.back()->bind(QHostAddress(QStringLiteral("127.0.0.4"))));
+        QVERIFY(connectTo(*three.back(), perAddress));
+        three.back()->write(plainGet);
+        QCOMPARE(readReplies(*three.back(), 1).value(0).status, 401);
+    }
+    RawRequest fourth{"GET", QStringLiteral("api/clients?dataid=nothing"), {}, {}};
+    fourth.from = QHostAddress(QStringLiteral("127.0.0.4"));
+    const HttpReply full = rawHttp(perAddress.port(), fourth);
+    QCOMPARE(full.status, 503);
+    QVERIFY2(full.error().contains("this address"), qPrintable(full.error()));
+    fourth.from = QHostAddress(QStringLiteral("127.0.0.5"));
+    QCOMPARE(rawHttp(perAddress.port(), fourth).status, 401);
+}
+
+// Bodies still arriving share one budget (--max-body-memory): a body that
+// finds no room is answered 503 at once, while reads and requests whose whole
+// body is already there go on; a body that ends gives its room back.
+void ServerHttpTest::bodiesInFlightStayWithinTheBudget()
+{
+    ServerProcess budget({"--max-body-memory", "1", "--body-timeout", "10m"});
+    QVERIFY2(budget.isRunning(), qPrintable(budget.failure()));
+    const QByteArray halfBody = loginPost("Content-Length: 400000\r\n", "{\"emailid\":");
+    std::vector<std::unique_ptr<QTcpSocket>> pending;
+    for (int i = 0; i < 2; ++i) {
+        pending.push_back(std::make_unique<QTcpSocket>());
+        QVERIFY(connectTo(*pending.back(), budget));
+        pending.back()->write(halfBody);
+        QVERIFY(pending.back()->waitForBytesWritten(10000));
+    }
+    // The third would pass 1 MiB: refused at once. (Asked again until the
+    // server has read the first two headers; a try that came first holds its
+    // room only until it is given up.)
+    const auto answerWithin = [&](const QByteArray &request, int ms) {
+        QTcpSocket socket;
+        if (!connectTo(socket, budget))
+            return 0;
+        socket.write(request);
+        QByteArray head;
+        const QDeadlineTimer wait(ms);
+        while (!head.contains("\r\n") && !wait.hasExpired() && socket.waitForReadyRead(int(std::max<qint64>(1, wait.remainingTime()))))
+            head += socket.readAll();
+        socket.abort();
+        return head.startsWith("HTTP/1.1 ") ? head.mid(9, 3).toInt() : 0;
+    };
+    int status = 0;
+    const QDeadlineTimer deadline(15000);
+    while ((status = answerWithin(halfBody, 1000)) != 503 && !deadline.hasExpired())
+        QTest::qWait(50);
+    QCOMPARE(status, 503);
+    const QByteArray chunkedHalf = loginPost("Transfer-Encoding: chunked\r\n", "40000\r\n" + QByteArray(262144, ' ') + "\r\n"
+                                             + "40000\r\n" + QByteArray(262144, ' ') + "\r\n");
+    QCOMPARE(exchange(budget, chunkedHalf).status, 503);
+    // Whatever needs no room of the budget is served meanwhile.
+    const QByteArray credentials = R"({"emailid":"nobody@example.test","password":"x"})";
+    QCOMPARE(exchange(budget, plainGet).status, 401);
+    QCOMPARE(exchange(budget, loginPost("Content-Length: " + QByteArray::number(credentials.size()) + "\r\n", credentials)).status, 200);
+
+    // One pending body ends (its client goes): its room is free again.
+    pending.front()->abort();
+    pending.erase(pending.begin());
+    const QByteArray whole = "{\"emailid\":\"a@b.test\",\"password\":\"x\"}" + QByteArray(400000, ' ');
+    const QDeadlineTimer again(15000);
+    while ((status = exchange(budget, loginPost("Content-Length: " + QByteArray::number(whole.size()) + "\r\n", whole)).status) == 503
+           && !again.hasExpired())
+        QTest::qWait(50);
+    QCOMPARE(status, 200);
+}
+
+void ServerHttpTest::tlsOffersOnlyForwardSecretAeadSuites_data()
+{
+    QTest::addColumn<QString>("protocol"); // "1.2" or "1.3"
+    QTest::addColumn<QString>("cipher");   // the one suite the client offers on 1.2 (OpenSSL's name)
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1.2 AES128-SHA, no forward secrecy") << "1.2" << "AES128-SHA" << false;
+    QTest::newRow("1.2 AES256-GCM-SHA384, no forward secrecy") << "1.2" << "AES256-GCM-SHA384" << false;
+    QTest::newRow("1.2 ECDHE-RSA-AES128-SHA, no AEAD") << "1.2" << "ECDHE-RSA-AES128-SHA" << false;
+    QTest::newRow("1.2 ECDHE-RSA-AES128-GCM-SHA256") << "1.2" << "ECDHE-RSA-AES128-GCM-SHA256" << true;
+    QTest::newRow("1.2 ECDHE-RSA-CHACHA20-POLY1305") << "1.2" << "ECDHE-RSA-CHACHA20-POLY1305" << true;
+    QTest::newRow("1.3") << "1.3" << "" << true;
+}
+
+void ServerHttpTest::tlsOffersOnlyForwardSecretAeadSuites()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, cipher);
+    QFETCH(bool, accepted);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS backend in Qt here");
+    if (!m_tlsDir) {
+        m_tlsDir = std::make_unique<QTemporaryDir>();
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                                  "-keyout", m_tlsDir->filePath("server.key"), "-out", m_tlsDir->filePath("server.pem")});
+        QVERIFY2(openssl.waitForFinished(60000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        m_tls = std::make_unique<ServerProcess>(QStringList{"--tls-cert", m_tlsDir->filePath("server.pem"), "--tls-key",
+                                                            m_tlsDir->filePath("server.key")});
+        QVERIFY2(m_tls->isRunning(), qPrintable(m_tls->failure()));
+    }
+    QVERIFY(m_tls && m_tls->isRunning());
+    QSslSocket socket;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (protocol == QLatin1String("1.2")) {
+        config.setProtocol(QSsl::TlsV1_2);
+        const QSslCipher only(cipher);
+        QVERIFY2(!only.isNull(), qPrintable(cipher));
+        config.setCiphers({only});
+    } else {
+        config.setProtocol(QSsl::TlsV1_3);
+    }
+    socket.setSslConfiguration(config);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_tls->port()));
+    const bool encrypted = socket.waitForEncrypted(15000);
+    QCOMPARE(encrypted, accepted);
+    if (accepted) {
+        socket.write(plainGet);
+        QCOMPARE(readReplies(socket, 1).value(0).status, 401);
+    }
 }
 
 QTEST_GUILESS_MAIN(ServerHttpTest)

@@ -3,6 +3,7 @@
 // saves that change only what they send, unique client codes, text without
 // U+0000, and logs that hold no values and no forged lines.
 
+#include "database_behind.h"
 #include "server_process.h"
 
 #include <QDate>
@@ -54,35 +55,6 @@ QList<HttpReply> concurrently(int count, const std::function<HttpReply(int)> &re
     for (std::thread &t : threads)
         t.join();
     return replies;
-}
-
-// Runs one statement on the server's database behind its back (a value stored
-// by an earlier version, a fault to provoke).
-bool execOnDatabase(const ServerProcess &server, const QString &statement, QString *error)
-{
-    if (ServerProcess::usesPostgres()) {
-        QProcess psql;
-        psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", server.databaseUrl(), "-c", statement});
-        const bool ok = psql.waitForFinished(60000) && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
-        *error = QString::fromLocal8Bit(psql.readAllStandardError());
-        return ok;
-    }
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "behind-the-back");
-        db.setDatabaseName(server.databaseFile());
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(statement);
-            *error = query.lastError().text();
-        } else {
-            *error = db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("behind-the-back");
-    return ok;
 }
 
 } // namespace
@@ -250,8 +222,16 @@ void ServerIntegrityTest::staleSaveCannotDeployTwice()
     const QJsonObject mobilise{{"labour_id", f.workerId}, {"client_id", f.clientId}, {"site_id", 1}};
     QCOMPARE(m_server->postJson("api/deployments", mobilise, f.company.dataId).status, 200);
 
-    // The worker read before the mobilisation ("Available") is saved back.
-    QCOMPARE(m_server->postJson("api/labours", read, f.company.dataId).status, 200);
+    // The worker read before the mobilisation ("Available") is saved back:
+    // its other fields are saved, its status stays the server's "Deployed"
+    // while the deployment is active, whatever the save sends.
+    QJsonObject stale = read;
+    stale.insert("notes", "saved from a stale list");
+    QCOMPARE(m_server->postJson("api/labours", stale, f.company.dataId).status, 200);
+    QCOMPARE(m_server->postJson("api/labours", {{"id", f.workerId}, {"status", "On Leave"}}, f.company.dataId).status, 200);
+    const QJsonObject after = recordWithId(m_server->get("api/labours?dataid=" + f.company.dataId).array(), f.workerId);
+    QCOMPARE(after.value("status").toString(), QStringLiteral("Deployed"));
+    QCOMPARE(after.value("notes").toString(), QStringLiteral("saved from a stale list"));
     const HttpReply again = m_server->postJson("api/deployments", mobilise, f.company.dataId);
     QCOMPARE(again.status, 409);
     QVERIFY2(again.error().contains("deployed"), again.body.constData());
@@ -531,7 +511,10 @@ void ServerIntegrityTest::logsHoldNoValuesAndNoForgedLines()
         QVERIFY2(!line.startsWith("forged-line") && !line.startsWith("2026-01-01T00:00:00.000Z forged"), line.constData());
         QVERIFY2(!line.contains('\r') && !line.contains('\x1b') && !line.contains("\xe2\x80\xa8"), line.constData());
     }
-    QVERIFY2(log.contains("GET /api/x\\x{a}2026-01-01T00:00:00.000Z forged-line 404"), log.constData());
+    // White space (line breaks too) is percent-encoded in a logged path, other
+    // control characters escaped.
+    QVERIFY2(log.contains("GET /api/x%0A2026-01-01T00:00:00.000Z%20forged-line 404"), log.constData());
+    QVERIFY2(log.contains("GET /api/x%0D%0Aforged-line 404"), log.constData());
     QVERIFY2(log.contains("GET /api/x\\x{0}forged-line 404"), log.constData());
 }
 

@@ -2,9 +2,12 @@
 // way of writing ends them, on the server that wrote and on another server of
 // the same database, and a kept list is the same text as a fresh one.
 
+#include "database_behind.h"
 #include "server_process.h"
 
 #include <QtTest>
+
+#include <csignal>
 
 #include <memory>
 
@@ -37,6 +40,7 @@ private slots:
     void everyWriteEndsTheKeptList_data();
     void everyWriteEndsTheKeptList();
     void keptListIsTheFreshOne();
+    void rowChangedByHandIsSeenAfterSighup();
 
 private:
     HttpReply list(const ServerProcess &server, const QString &path, const QString &dataId) const;
@@ -157,6 +161,31 @@ void ServerKeptListsTest::keptListIsTheFreshOne()
     QVERIFY2(fresh->isRunning(), qPrintable(fresh->failure()));
     QCOMPARE(list(*fresh, "api/labours", company.dataId).body, kept.body);
     QCOMPARE(kept.array().size(), 3);
+}
+
+// A row changed in the database behind the servers' back moves no data
+// version: the kept list is served until a write through a server, or until
+// the server is told to drop what it keeps (SIGHUP).
+void ServerKeptListsTest::rowChangedByHandIsSeenAfterSighup()
+{
+    const Registration company = m_first->registerCompany();
+    QVERIFY(company.ok());
+    QCOMPARE(m_first->postJson("api/labours", {{"first_name", "Hand"}, {"notes", "as saved"}}, company.dataId).status, 200);
+    QVERIFY(list(*m_first, "api/labours", company.dataId).body.contains("as saved"));
+    QString error;
+    QVERIFY2(execOnDatabase(*m_first, QStringLiteral("UPDATE labours SET notes = 'changed by hand' WHERE company_id = "
+                                                     "(SELECT id FROM companies WHERE data_id = '%1')").arg(company.dataId), &error),
+             qPrintable(error));
+    QVERIFY(list(*m_first, "api/labours", company.dataId).body.contains("as saved"));
+
+    QCOMPARE(::kill(pid_t(m_first->pid()), SIGHUP), 0);
+    QByteArray shown;
+    const QDeadlineTimer deadline(15000);
+    while (!(shown = list(*m_first, "api/labours", company.dataId).body).contains("changed by hand") && !deadline.hasExpired())
+        QTest::qWait(50); // the signal is taken on the server's own time
+    QVERIFY2(shown.contains("changed by hand"), shown.constData());
+    QVERIFY(m_first->output().contains("kept list replies dropped on SIGHUP"));
+    QCOMPARE(m_first->get(QStringLiteral("healthz")).status, 200); // and the server goes on
 }
 
 QTEST_GUILESS_MAIN(ServerKeptListsTest)

@@ -54,6 +54,7 @@ void ServerProgramTest::helpNamesEveryOption()
     for (const char *option : {"--listen", "--database", "--demo", "--demo-password", "--registration-passcode",
                                "--open-registration", "--allowed-host", "--threads", "--backup-to", "--max-connections",
                                "--header-timeout", "--body-timeout", "--idle-timeout", "--reply-cache-mb", "--tls-cert", "--tls-key",
+                               "--max-connections-per-address", "--max-body-memory", "--trusted-proxy",
                                "postgresql://", "sqlite:"})
         QVERIFY2(help.contains(option), option);
 }
@@ -71,6 +72,11 @@ void ServerProgramTest::badArgumentsAreRefused_data()
     QTest::newRow("host name with a path") << QStringList{"--listen", "127.0.0.1:0", "--allowed-host", "crew.example/x"} << "--allowed-host";
     QTest::newRow("negative reply memory") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "-1"} << "--reply-cache-mb";
     QTest::newRow("reply memory not a number") << QStringList{"--listen", "127.0.0.1:0", "--reply-cache-mb", "lots"} << "--reply-cache-mb";
+    QTest::newRow("no body memory") << QStringList{"--listen", "127.0.0.1:0", "--max-body-memory", "0"} << "--max-body-memory";
+    QTest::newRow("no connections per address") << QStringList{"--listen", "127.0.0.1:0", "--max-connections-per-address", "0"}
+                                                << "--max-connections-per-address";
+    QTest::newRow("proxy range past 32 bits") << QStringList{"--listen", "127.0.0.1:0", "--trusted-proxy", "10.0.0.0/33"} << "--trusted-proxy";
+    QTest::newRow("proxy by name") << QStringList{"--listen", "127.0.0.1:0", "--trusted-proxy", "lb.internal"} << "--trusted-proxy";
     QTest::newRow("stray argument") << QStringList{"--listen", "127.0.0.1:0", "extra"} << "unexpected argument";
     // {dir}/ names a file of the TLS fixture.
     QTest::newRow("certificate without key") << QStringList{"--listen", "127.0.0.1:0", "--tls-cert", "{dir}/server.pem"} << "go together";

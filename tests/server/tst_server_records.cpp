@@ -1,5 +1,6 @@
 // Collections, saves and the dashboard summary against the real server.
 
+#include "database_behind.h"
 #include "server_process.h"
 
 #include <QDate>
@@ -57,6 +58,9 @@ private slots:
     void updateOfUnknownOrForeignRecordIsRefused();
     void badSaveChangesNothing_data();
     void badSaveChangesNothing();
+    void fieldsAreCheckedOnEverySave_data();
+    void fieldsAreCheckedOnEverySave();
+    void olderValuesSaveUnchanged();
     void dashboardFigures();
     void demoDashboardAgreesWithCollections();
 
@@ -261,6 +265,98 @@ void ServerRecordsTest::badSaveChangesNothing()
     QVERIFY2(reply.error().contains(errorPart), reply.body.left(300).constData());
     QCOMPARE(m_server->get("api/clients?dataid=" + company.dataId).array().size(), 1);
     QCOMPARE(m_server->get("api/labours?dataid=" + company.dataId).array().size(), 0);
+}
+
+void ServerRecordsTest::fieldsAreCheckedOnEverySave_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("accepted");
+    const QString workers = QStringLiteral("api/labours");
+    const QString clients = QStringLiteral("api/clients");
+    QTest::newRow("passport expiry garbage") << workers << "passport_expiry" << QJsonValue("garbage") << false;
+    QTest::newRow("passport expiry 30 February") << workers << "passport_expiry" << QJsonValue("2026-02-30") << false;
+    QTest::newRow("passport expiry year 99999") << workers << "passport_expiry" << QJsonValue("99999-01-01") << false;
+    QTest::newRow("passport expiry a real day") << workers << "passport_expiry" << QJsonValue("2028-02-29") << true;
+    QTest::newRow("passport expiry empty") << workers << "passport_expiry" << QJsonValue("") << true;
+    QTest::newRow("ID expiry garbage") << workers << "id_expiry" << QJsonValue("soon") << false;
+    QTest::newRow("ID expiry day first") << workers << "id_expiry" << QJsonValue("01-02-2027") << false;
+    QTest::newRow("ID expiry a real day") << workers << "id_expiry" << QJsonValue("2027-02-01") << true;
+    QTest::newRow("status not the form's") << workers << "status" << QJsonValue("Hacked") << false;
+    QTest::newRow("status empty") << workers << "status" << QJsonValue("") << false;
+    QTest::newRow("status in lower case") << workers << "status" << QJsonValue("available") << false;
+    QTest::newRow("status On Leave") << workers << "status" << QJsonValue("On Leave") << true;
+    QTest::newRow("badge of 65 characters") << workers << "badge_no" << QJsonValue(QString(65, QLatin1Char('7'))) << false;
+    QTest::newRow("badge of 64 characters") << workers << "badge_no" << QJsonValue(QString(64, QLatin1Char('7'))) << true;
+    QTest::newRow("name of 4001 characters") << workers << "first_name" << QJsonValue(QString(4001, QLatin1Char('n'))) << false;
+    QTest::newRow("name of 4000 characters") << workers << "first_name" << QJsonValue(QString(4000, QLatin1Char('n'))) << true;
+    QTest::newRow("notes of 900,000 characters") << workers << "notes" << QJsonValue(QString(900000, QLatin1Char('x'))) << false;
+    QTest::newRow("client code of 65 characters") << clients << "client_code" << QJsonValue(QString(65, QLatin1Char('C'))) << false;
+    QTest::newRow("client address of 4001 characters") << clients << "address" << QJsonValue(QString(4001, QLatin1Char('a'))) << false;
+}
+
+// The field on a new record and on a stored one: refused with 400 naming the
+// field and changing nothing, or stored as sent.
+void ServerRecordsTest::fieldsAreCheckedOnEverySave()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, accepted);
+    const Registration company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    const bool onWorkers = path == QLatin1String("api/labours");
+    const QJsonObject base = onWorkers ? worker("LB-1", "Base", "Available", "") : client("Base LLC");
+    const qint64 id = m_server->postJson(path, base, company.dataId).object().value("id").toInteger();
+    QVERIFY(id > 0);
+    const QString list = path + QStringLiteral("?dataid=") + company.dataId;
+    const QJsonArray before = m_server->get(list).array();
+
+    QJsonObject fresh = base;
+    fresh.insert(field, value);
+    QJsonObject update{{"id", id}, {field, value}};
+    for (const QJsonObject &body : {fresh, update}) {
+        const HttpReply reply = m_server->postJson(path, body, company.dataId);
+        if (!accepted) {
+            QCOMPARE(reply.status, 400);
+            QVERIFY2(reply.error().contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(reply.error().left(200)));
+            QCOMPARE(m_server->get(list).array(), before);
+        } else {
+            QCOMPARE(reply.status, 200);
+        }
+    }
+    if (accepted) {
+        const QJsonArray rows = m_server->get(list).array();
+        QCOMPARE(rows.size(), 2);
+        for (const QJsonValue &row : rows)
+            QCOMPARE(row.toObject().value(field), value);
+    }
+}
+
+// Records stored before the checks (a status outside the form's list, an
+// unreadable date) are still saved when the save sends those values back
+// unchanged; a new value must pass.
+void ServerRecordsTest::olderValuesSaveUnchanged()
+{
+    const Registration company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    const qint64 id = m_server->postJson("api/labours", worker("LB-9", "Old", "Available", ""), company.dataId).object().value("id").toInteger();
+    QVERIFY(id > 0);
+    QString error;
+    QVERIFY2(execOnDatabase(*m_server, QStringLiteral("UPDATE labours SET status = 'Inactive', passport_expiry = 'May 2027' WHERE id = %1").arg(id), &error),
+             qPrintable(error));
+    QJsonObject stored = worker("LB-9", "Old", "Inactive", "");
+    stored.insert("id", id);
+    stored.insert("passport_expiry", "May 2027");
+    stored.insert("notes", "edited");
+    QCOMPARE(m_server->postJson("api/labours", stored, company.dataId).status, 200);
+    const QJsonObject after = m_server->get("api/labours?dataid=" + company.dataId).array().first().toObject();
+    QCOMPARE(after.value("notes").toString(), QStringLiteral("edited"));
+    QCOMPARE(after.value("status").toString(), QStringLiteral("Inactive"));
+    QCOMPARE(after.value("passport_expiry").toString(), QStringLiteral("May 2027"));
+    QCOMPARE(m_server->postJson("api/labours", {{"id", id}, {"status", "Retired"}}, company.dataId).status, 400);
+    QCOMPARE(m_server->postJson("api/labours", {{"id", id}, {"passport_expiry", "June 2027"}}, company.dataId).status, 400);
 }
 
 void ServerRecordsTest::dashboardFigures()
