@@ -2,14 +2,21 @@
 
 #include "api/api_service.h"
 #include "screens/operations/invoice_figures.h"
+#include "screens/operations/invoice_pdf.h"
 #include "screens/operations/invoice_preview_dialog.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/figure_strip.h"
 #include "ui/message_bar.h"
 #include "ui/page_header.h"
+#include "session/global.h"
 #include "ui/record_table.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 
 std::vector<Column<Invoice>> InvoicesScreen::columns()
@@ -39,9 +46,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent)
                  QStringLiteral("Official tax billing generated automatically from approved site timesheets"), parent)
 {
     QPushButton *generate = header()->addAction(QStringLiteral("Generate New Invoice"), QStringLiteral("receipt"));
-    connect(generate, &QPushButton::clicked, this, [this] {
-        MessageBar::show(this, QStringLiteral("All current timesheets up to today have been billed."));
-    });
+    connect(generate, &QPushButton::clicked, this, [this] { QCoro::connect(generateInvoices(), this, [](const QString &) {}); });
 
     auto *strip = new FigureStrip(true, this);
     m_totalFigure = strip->addFigure(QStringLiteral("Total Invoiced"), QString());
@@ -81,9 +86,51 @@ QCoro::Task<> InvoicesScreen::_loadInvoices()
 InvoicePreviewDialog *InvoicesScreen::_openInvoicePreview(const Invoice &invoice)
 {
     auto *dialog = new InvoicePreviewDialog(invoice, this);
-    connect(dialog, &InvoicePreviewDialog::printRequested, this, [this](const Invoice &printed) {
-        MessageBar::show(this, QStringLiteral("Printed VAT Tax Invoice ") + printed.invoice_no);
-    });
+    connect(dialog, &InvoicePreviewDialog::printRequested, this, [this](const Invoice &printed) { printInvoice(printed); });
     dialog->open();
     return dialog;
+}
+
+QCoro::Task<QString> InvoicesScreen::generateInvoices()
+{
+    QPointer self(this);
+    const RestResult result = co_await ApiService::postJson(QStringLiteral("api/invoices/generate"), OrderedJsonObject());
+    if (!self)
+        co_return QStringLiteral("the screen closed");
+    if (!result.ok()) {
+        reportFailure(result.failure, QStringLiteral("No invoice was generated"));
+        co_return failureText(result.failure, QStringLiteral("No invoice was generated"));
+    }
+    const QJsonObject made = result.json.toObject();
+    const qint64 invoices = made.value(QStringLiteral("invoices")).toArray().size();
+    const qint64 entries = made.value(QStringLiteral("entries")).toInteger();
+    MessageBar::show(this, invoices == 0 ? QStringLiteral("All current timesheets up to today have been billed.")
+                                         : QStringLiteral("%1 %2 for %3 timesheet %4")
+                                               .arg(invoices)
+                                               .arg(invoices == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"))
+                                               .arg(entries)
+                                               .arg(entries == 1 ? QStringLiteral("entry") : QStringLiteral("entries")));
+    co_await _loadInvoices();
+    co_return QString();
+}
+
+QString InvoicesScreen::printInvoice(const Invoice &invoice, QString path)
+{
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Tax Invoice as PDF"), InvoicePdf::suggestedName(invoice),
+                                            QStringLiteral("PDF documents (*.pdf)"));
+        if (path.isEmpty()) {
+            MessageBar::show(this, QStringLiteral("Nothing was printed."), MessageBar::Style::Error);
+            return QStringLiteral("Nothing was printed.");
+        }
+    }
+    const QString error = InvoicePdf::write(invoice, global::userCompany, global::currencyCode, path);
+    if (!error.isEmpty()) {
+        const QString text = QStringLiteral("The invoice PDF was not written: ") + error;
+        MessageBar::show(this, text, MessageBar::Style::Error);
+        return text;
+    }
+    MessageBar::show(this, QStringLiteral("Printed VAT Tax Invoice ") + invoice.invoice_no + QStringLiteral(" to ")
+                               + QFileInfo(path).fileName());
+    return {};
 }
