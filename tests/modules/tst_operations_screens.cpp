@@ -25,6 +25,8 @@
 #include "ui/status_chip.h"
 
 #include <QAbstractItemModelTester>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QProcess>
@@ -665,6 +667,18 @@ void TestOperationsScreens::payrollDemo()
     QVERIFY(withBank > 0 && withBank < rows.size());
     QTemporaryDir dir;
     const QString path = dir.filePath("wps_salary_file.sif");
+    // The user is asked first, with the workers left out named and counted; "No" writes nothing.
+    QString asked;
+    QTimer::singleShot(0, screen, [&asked] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(screen->exportWpsFile(path), QStringLiteral("No WPS file was written."));
+    QVERIFY2(asked.startsWith(QStringLiteral("%1 worker(s) have no bank details").arg(rows.size() - withBank)), qPrintable(asked));
+    QVERIFY(asked.contains("(LB-1005)"));
+    QVERIFY(!QFile::exists(path));
     QCOMPARE(screen->exportWpsFile(path, true), QString());
     QCOMPARE(messageText(screen), QStringLiteral("Generated WPS SIF File (wps_salary_file.sif) ready for Bank Muscat. "
                                                  "%1 worker(s) without bank details left out.").arg(rows.size() - withBank));
