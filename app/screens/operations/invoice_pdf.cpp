@@ -43,6 +43,51 @@ QStringList InvoicePdf::lines(const Invoice &invoice, const QString &companyName
     };
 }
 
+bool InvoicePdf::paint(QPagedPaintDevice *device, const Invoice &invoice, const QString &companyName, const QString &currency)
+{
+    device->setPageSize(QPageSize(QPageSize::A4));
+    device->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const int width = painter.viewport().width();
+    // Gaps and rules in millimetres, whatever the device's resolution.
+    const int dotsPerMm = qMax(1, int(device->logicalDpiY() / 25.4));
+    const auto font = [](int points, bool bold) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSize(points);
+        f.setBold(bold);
+        return f;
+    };
+    const int lineGap = 3 * dotsPerMm;
+    int y = 0;
+    const QStringList all = lines(invoice, companyName, currency);
+    for (int i = 0; i < all.size(); ++i) {
+        const QString &line = all.at(i);
+        if (line.isEmpty()) { // a rule across the page
+            y += lineGap;
+            painter.setPen(QPen(Qt::gray, qMax(1, dotsPerMm / 4)));
+            painter.drawLine(0, y, width, y);
+            y += lineGap;
+            continue;
+        }
+        // The company's name and the invoice number large; the totals bold.
+        const bool heading = i <= 1;
+        const bool total = line.startsWith(QStringLiteral("Grand Total")) || line.startsWith(QStringLiteral("Outstanding"));
+        painter.setFont(font(heading ? (i == 0 ? 18 : 15) : total ? 12 : 11, heading || total || i == 2));
+        painter.setPen(Qt::black);
+        const int height = painter.fontMetrics().height();
+        const QRect row(0, y, width, height);
+        const QString left = line.section(kTab, 0, 0);
+        const QString right = line.section(kTab, 1);
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, left);
+        if (!right.isEmpty())
+            painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, right);
+        y += height + lineGap;
+    }
+    return painter.end();
+}
+
 QString InvoicePdf::write(const Invoice &invoice, const QString &companyName, const QString &currency, const QString &path)
 {
     QSaveFile file(path);
@@ -50,49 +95,11 @@ QString InvoicePdf::write(const Invoice &invoice, const QString &companyName, co
         return file.errorString();
     {
         QPdfWriter pdf(&file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
         pdf.setResolution(300);
         pdf.setTitle(QStringLiteral("Tax Invoice ") + invoice.invoice_no);
         pdf.setCreator(companyName);
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return QStringLiteral("the PDF could not be started");
-        const int width = painter.viewport().width();
-        const auto font = [](int points, bool bold) {
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPointSize(points);
-            f.setBold(bold);
-            return f;
-        };
-        const int lineGap = 40;
-        int y = 0;
-        const QStringList all = lines(invoice, companyName, currency);
-        for (int i = 0; i < all.size(); ++i) {
-            const QString &line = all.at(i);
-            if (line.isEmpty()) { // a rule across the page
-                y += lineGap;
-                painter.setPen(QPen(Qt::gray, 3));
-                painter.drawLine(0, y, width, y);
-                y += lineGap;
-                continue;
-            }
-            // The company's name and the invoice number large; the totals bold.
-            const bool heading = i <= 1;
-            const bool total = line.startsWith(QStringLiteral("Grand Total")) || line.startsWith(QStringLiteral("Outstanding"));
-            painter.setFont(font(heading ? (i == 0 ? 18 : 15) : total ? 12 : 11, heading || total || i == 2));
-            painter.setPen(Qt::black);
-            const int height = painter.fontMetrics().height();
-            const QRect row(0, y, width, height);
-            const QString left = line.section(kTab, 0, 0);
-            const QString right = line.section(kTab, 1);
-            painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, left);
-            if (!right.isEmpty())
-                painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, right);
-            y += height + lineGap;
-        }
-        if (!painter.end())
-            return QStringLiteral("the PDF could not be finished");
+        if (!paint(&pdf, invoice, companyName, currency))
+            return QStringLiteral("the PDF could not be drawn");
     }
     if (!file.commit())
         return file.errorString();

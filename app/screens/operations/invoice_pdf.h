@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
+class QPainter;
+
 struct InvoicePdf {
     // The lines of the printed invoice, top to bottom; an amount line is
     // "caption<TAB>amount".
@@ -15,6 +18,9 @@ struct InvoicePdf {
     // Writes the PDF whole or not at all (an older file of the name stays as
     // it was). Empty when written, else the reason.
     static QString write(const Invoice &invoice, const QString &companyName, const QString &currency, const QString &path);
+    // Draws the lines on an A4 page of `device` (a PDF writer or a printer).
+    // False when the device could not be painted on.
+    static bool paint(QPagedPaintDevice *device, const Invoice &invoice, const QString &companyName, const QString &currency);
     // The name offered when saving: the invoice number, ".pdf".
     static QString suggestedName(const Invoice &invoice);
 };

@@ -13,6 +13,10 @@
 #include "ui/record_table.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -116,6 +120,36 @@ QCoro::Task<QString> InvoicesScreen::generateInvoices()
 
 QString InvoicesScreen::printInvoice(const Invoice &invoice, QString path)
 {
+    // Where a printer is set up, the user may print on it instead of saving a PDF.
+    if (path.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox ask(QMessageBox::Question, QStringLiteral("Print / Export Official PDF"),
+                        QStringLiteral("Print tax invoice %1 on a printer, or save it as a PDF file?").arg(invoice.invoice_no),
+                        QMessageBox::Cancel, this);
+        QPushButton *onPrinter = ask.addButton(QStringLiteral("Print…"), QMessageBox::AcceptRole);
+        ask.addButton(QStringLiteral("Save PDF…"), QMessageBox::ActionRole);
+        ask.exec();
+        if (ask.clickedButton() == ask.button(QMessageBox::Cancel)) {
+            MessageBar::show(this, QStringLiteral("Nothing was printed."), MessageBar::Style::Error);
+            return QStringLiteral("Nothing was printed.");
+        }
+        if (ask.clickedButton() == onPrinter) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(QStringLiteral("Tax Invoice ") + invoice.invoice_no);
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() != QDialog::Accepted) {
+                MessageBar::show(this, QStringLiteral("Nothing was printed."), MessageBar::Style::Error);
+                return QStringLiteral("Nothing was printed.");
+            }
+            if (!InvoicePdf::paint(&printer, invoice, global::userCompany, global::currencyCode)) {
+                const QString text = QStringLiteral("The invoice was not printed: the printer could not be used.");
+                MessageBar::show(this, text, MessageBar::Style::Error);
+                return text;
+            }
+            MessageBar::show(this, QStringLiteral("Printed VAT Tax Invoice ") + invoice.invoice_no + QStringLiteral(" on ")
+                                       + printer.printerName());
+            return {};
+        }
+    }
     if (path.isEmpty()) {
         path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Tax Invoice as PDF"), InvoicePdf::suggestedName(invoice),
                                             QStringLiteral("PDF documents (*.pdf)"));
