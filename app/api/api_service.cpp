@@ -510,5 +510,11 @@ QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonOb
     result.status = reply.status;
     result.error = reply.error;
     result.failure = ApiFailure::fromReply(reply);
+    if (reply.replied && reply.status == 200) {
+        // A small answer (what the action did): read here, on the UI thread.
+        const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+        result.jsonOk = parsed.ok;
+        result.json = parsed.value;
+    }
     co_return result;
 }

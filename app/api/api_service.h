@@ -26,7 +26,7 @@
 struct RestResult {
     bool replied = false;   // an HTTP reply arrived (false: transport error, malformed address)
     int status = 0;
-    bool jsonOk = false;    // getJson only: status 200 and the body decoded and parsed as JSON
+    bool jsonOk = false;    // status 200 and the body decoded and parsed as JSON
     QJsonValue json;        // the parsed body when jsonOk
     QString error;          // the transport, decoding or JSON error, if any
     ApiFailure failure;     // none exactly when ok() (and, for getJson, the body parsed)
@@ -97,7 +97,8 @@ public:
     static QCoro::Task<RestResult> getJson(QString resourcePath);
     // POST serverUrl + resourcePath with "Content-Type: application/json",
     // "x-dataid: " + dataId and a new Idempotency-Key (each call is one action
-    // of the user), body the object as UTF-8 JSON with its keys in order; the
-    // reply body is not read. Example: postJson("api/deployments", body).
+    // of the user), body the object as UTF-8 JSON with its keys in order. A
+    // 200 reply's JSON body is in json (jsonOk); one that is not JSON is no
+    // failure of the save. Example: postJson("api/deployments", body).
     static QCoro::Task<RestResult> postJson(QString resourcePath, OrderedJsonObject body);
 };

@@ -4,6 +4,7 @@
 const RecordSchema<Deployment> &Deployment::schema()
 {
     static const RecordSchema<Deployment> s{
+        {"id", &Deployment::id},
         {"", &Deployment::worker_name},
         {"badge_no", &Deployment::badge_no},
         {"trade_name", &Deployment::trade_name},
@@ -12,6 +13,7 @@ const RecordSchema<Deployment> &Deployment::schema()
         {"start_date", &Deployment::start_date},
         {"shift_type", &Deployment::shift_type},
         {"agreed_hourly_rate", &Deployment::agreed_hourly_rate},
+        {"status", &Deployment::status},
     };
     return s;
 }

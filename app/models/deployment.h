@@ -7,6 +7,7 @@
 #include "models/record_schema.h"
 
 struct Deployment {
+    int id = 0;
     QString worker_name;              // "first_name" + " " + "last_name", trimmed
     QString badge_no;
     QString trade_name;
@@ -15,6 +16,7 @@ struct Deployment {
     QString start_date;
     QString shift_type = QStringLiteral("Day Shift");
     double agreed_hourly_rate = 3.5;  // the client's hourly rate for this posting
+    QString status = QStringLiteral("Active");
 
     static Deployment fromJson(const QJsonObject &row);
     // The fields, each with its key (the reader and the gateway follow it).

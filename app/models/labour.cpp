@@ -45,6 +45,8 @@ const RecordSchema<Labour> &Labour::schema()
         {"camp_location", &Labour::camp_location},
         {"status", &Labour::status},
         {"notes", &Labour::notes},
+        {"bank_code", &Labour::bank_code},
+        {"bank_account", &Labour::bank_account},
     };
     return s;
 }

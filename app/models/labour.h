@@ -29,6 +29,10 @@ struct Labour {
     QString camp_location = QStringLiteral("Main Camp");
     QString status = QStringLiteral("Available");
     QString notes;
+    // For the WPS Salary Information File: the bank's code (BIC) and the
+    // salary account (IBAN); empty until the worker gives them.
+    QString bank_code;
+    QString bank_account;
 
     Labour() = default;
     Labour(int id, QString badge_no, QString first_name, QString last_name, QString nationality,

@@ -100,7 +100,12 @@ std::optional<QString> insertClient(const QString &dataId, const Client &c)
 
 std::optional<QString> insertLabour(const QString &dataId, const Labour &l)
 {
-    return insertRecord(dataId, QStringLiteral("labours"), l);
+    // The bank columns came later: a worker without bank details is inserted
+    // with the original column list, as servers before them expect.
+    QList<Column> columns = columnsOf(l);
+    if (l.bank_code.isEmpty() && l.bank_account.isEmpty())
+        columns.resize(columns.size() - 2);
+    return insert(dataId, QStringLiteral("labours"), columns);
 }
 
 } // namespace statements

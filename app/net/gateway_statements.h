@@ -29,7 +29,8 @@ std::optional<QString> clientCount(const QString &dataId);
 // INSERT INTO `<dataId>clients` (company_name, ..., status) VALUES ('...', ...)
 std::optional<QString> insertClient(const QString &dataId, const Client &client);
 
-// INSERT INTO `<dataId>labours` (badge_no, ..., notes) VALUES ('...', ...)
+// INSERT INTO `<dataId>labours` (badge_no, ..., notes) VALUES ('...', ...); with
+// bank details, the columns bank_code and bank_account follow notes.
 std::optional<QString> insertLabour(const QString &dataId, const Labour &labour);
 
 } // namespace statements

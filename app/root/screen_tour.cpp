@@ -5,6 +5,9 @@
 #include "root/varnel_labour_app.h"
 #include "screens/operations/invoice_preview_dialog.h"
 #include "screens/operations/invoices_screen.h"
+#include "screens/operations/payroll_screen.h"
+#include "screens/operations/timesheets_screen.h"
+#include "ui/form_dialog.h"
 #include "screens/shell/main_shell.h"
 #include "screens/shell/module_table.h"
 #include "screens/signin/login_screen.h"
@@ -14,7 +17,10 @@
 #include "ui/module_page.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDialog>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
@@ -146,6 +152,38 @@ QCoro::Task<QString> ScreenTour::run(QString command, QStringList words)
         QCoro::Task<QString> step = openPreview();
         co_return co_await std::move(step);
     }
+    if (command == QLatin1String("loghours") && words.isEmpty()) {
+        QCoro::Task<QString> step = logHours();
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("generate") && words.isEmpty()) {
+        auto *invoices = currentScreen<InvoicesScreen>();
+        if (!invoices)
+            co_return QStringLiteral("the Invoices module is not shown");
+        QCoro::Task<QString> step = invoices->generateInvoices();
+        const QString error = co_await std::move(step);
+        co_return finished(error);
+    }
+    if (command == QLatin1String("export-wps") && !words.isEmpty()) {
+        auto *payroll = currentScreen<PayrollScreen>();
+        if (!payroll)
+            co_return QStringLiteral("the WPS Payroll module is not shown");
+        // As the button does, with the file's place given and the workers
+        // without bank details left out (the message says how many).
+        const QString error = payroll->exportWpsFile(words.join(u' '), true);
+        co_await settle();
+        co_return finished(error);
+    }
+    if (command == QLatin1String("print-invoice") && !words.isEmpty()) {
+        auto *invoices = currentScreen<InvoicesScreen>();
+        if (!invoices)
+            co_return QStringLiteral("the Invoices module is not shown");
+        if (invoices->model()->rowCount() == 0)
+            co_return QStringLiteral("there is no invoice");
+        const QString error = invoices->printInvoice(invoices->model()->at(0), words.join(u' '));
+        co_await settle();
+        co_return finished(error);
+    }
     if (command == QLatin1String("theme") && words.size() == 1) {
         bool ok = false;
         const int index = words.at(0).toInt(&ok);
@@ -259,4 +297,59 @@ QCoro::Task<QString> ScreenTour::openPreview()
         co_return QStringLiteral("the preview did not open");
     co_await settle();
     co_return QString();
+}
+
+template<typename Screen>
+Screen *ScreenTour::currentScreen() const
+{
+    auto *shell = m_root ? qobject_cast<MainShell *>(m_root->navigator()->top()) : nullptr;
+    return shell ? qobject_cast<Screen *>(shell->currentModuleScreen()) : nullptr;
+}
+
+QString ScreenTour::finished(const QString &error)
+{
+    if (!error.isEmpty())
+        return error;
+    if (m_root) {
+        if (const MessageBar *bar = MessageBar::current(m_root->navigator()->top()))
+            m_detail = bar->text();
+    }
+    return {};
+}
+
+QCoro::Task<QString> ScreenTour::logHours()
+{
+    QPointer<TimesheetsScreen> screen = currentScreen<TimesheetsScreen>();
+    if (!screen)
+        co_return QStringLiteral("the Timesheets module is not shown");
+    QPointer<FormDialog> dialog = screen->_openLogAttendanceDialog();
+    auto *choice = dialog->findChild<QComboBox *>();
+    // Until the active deployments are offered.
+    QCoro::Task<bool> offered = waitUntil([dialog, choice] { return !dialog || (choice && choice->count() > 0); });
+    if (!co_await std::move(offered) || !dialog || !screen)
+        co_return QStringLiteral("no active deployment is offered");
+    // The first deployment whose worker has no entry today (as the table shows
+    // them), with the dialog's own hours.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (int i = 0; i < choice->count(); ++i) {
+        bool logged = false;
+        for (const Timesheet &t : screen->model()->records())
+            logged = logged || (t.work_date == today && choice->itemText(i).contains(QStringLiteral("(") + t.badge_no + QStringLiteral(")")));
+        if (!logged) {
+            choice->setCurrentIndex(i);
+            break;
+        }
+    }
+    co_await settle();
+    dialog->confirmButton()->click();
+    // Saved: the dialog goes. Refused: it opens again with the reason.
+    QCoro::Task<bool> settled = waitUntil([dialog] { return !dialog || (dialog->isVisible() && !dialog->failureText().isEmpty()); });
+    co_await std::move(settled);
+    if (dialog) {
+        const QString reason = dialog->failureText();
+        dialog->reject();
+        co_return reason.isEmpty() ? QStringLiteral("the hours were not saved") : reason;
+    }
+    co_await settle();
+    co_return finished(QString());
 }

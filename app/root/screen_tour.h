@@ -10,6 +10,16 @@
 //                           "Visa Radar", …) and waits for its data
 //   preview                 opens the tax-invoice preview of the first invoice
 //                           (the Invoices module must be shown)
+//   loghours                logs a day's hours as "Log Worker Hours" does: the dialog's
+//                           hours for today, for the first active deployment whose
+//                           worker the table shows no entry of today (the Timesheets
+//                           module must be shown); answers with the message shown
+//   generate                "Generate New Invoice" (the Invoices module must be shown);
+//                           answers with the message shown
+//   export-wps PATH         "Export WPS SIF Bank File" saving to PATH, workers without
+//                           bank details left out (the WPS Payroll module must be shown)
+//   print-invoice PATH      prints the first invoice to the PDF file PATH, as the
+//                           preview's print does (the Invoices module must be shown)
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
 //   shown                   answers "ok shown MS": the milliseconds the last
 //                           `open` took from the click until the module's data
@@ -44,6 +54,12 @@ private:
     QCoro::Task<QString> signIn(QString email, QString password);
     QCoro::Task<QString> openModule(QString label);
     QCoro::Task<QString> openPreview();
+    QCoro::Task<QString> logHours();
+    template<typename Screen>
+    Screen *currentScreen() const;
+    // The answer of a step that ended: its error, or none with the message bar's
+    // text said after "ok COMMAND".
+    QString finished(const QString &error);
     static void answer(const QString &text);
 
     QPointer<VarnelLabourApp> m_root;

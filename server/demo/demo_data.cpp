@@ -142,6 +142,18 @@ double overtimeFor(int worker, int day)
     return k < 5 ? 0.0 : (k < 8 ? 1.0 : 2.0);
 }
 
+// A well-formed Omani IBAN (OM, check digits, 3-digit bank, 16-digit account).
+QString omaniIban(const QString &bank, qint64 account)
+{
+    const QString bban = bank + QStringLiteral("%1").arg(account, 16, 10, QLatin1Char('0'));
+    // ISO 13616 check digits: the BBAN, then "OM00" with letters as numbers (O=24, M=22), mod 97.
+    const QString digits = bban + QStringLiteral("242200");
+    int remainder = 0;
+    for (const QChar c : digits)
+        remainder = (remainder * 10 + c.digitValue()) % 97;
+    return QStringLiteral("OM%1").arg(98 - remainder, 2, 10, QLatin1Char('0')) + bban;
+}
+
 void addWorkers(const QSqlDatabase &db, qint64 companyId, const QDate &today, std::vector<qint64> &ids)
 {
     RecordTable table(db, labourSchema());
@@ -171,6 +183,13 @@ void addWorkers(const QSqlDatabase &db, qint64 companyId, const QDate &today, st
             {QStringLiteral("status"), QString::fromUtf8(w.status)},
             {QStringLiteral("notes"), w.visaDays <= 30 ? QStringLiteral("Visa renewal file opened with ROP") : QString()},
         };
+        // Every fifth worker has not given bank details yet (the WPS file leaves them out).
+        if (n % 5 != 0) {
+            const bool muscat = n % 3 != 0;
+            values.insert(QStringLiteral("bank_code"), muscat ? QStringLiteral("BMUSOMRX") : QStringLiteral("NBOMOMRX"));
+            values.insert(QStringLiteral("bank_account"), omaniIban(muscat ? QStringLiteral("027") : QStringLiteral("018"),
+                                                                    3100000000LL + n * 7919));
+        }
         ids.push_back(table.insert(companyId, values));
     }
 }
@@ -241,9 +260,14 @@ Outcome seed(Database &database, const QString &ownerPassword)
         d.agreedOtRate = sql::round3(w.billing * 1.25);
         d.shiftType = QString::fromUtf8(w.shift);
         d.notes = QStringLiteral("Contract ref %1/LS/%2").arg(QString::fromUtf8(clients[w.client].code)).arg(today.year());
-        deployments.insert(company, d);
+        const qint64 deploymentId = deployments.insert(company, d);
         for (const QDate &day : thisMonthDays) {
+            // Today's shift of every third deployed worker is not logged yet
+            // (what the day's sign-off records), unless today is all the month has.
+            if (day == today && i % 3 == 0 && thisMonthDays.size() > 1)
+                continue;
             NewTimesheet t;
+            t.deploymentId = deploymentId;
             t.labourId = workerIds[i];
             t.clientId = d.clientId;
             t.workDate = iso(day);

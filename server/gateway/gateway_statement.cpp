@@ -161,14 +161,19 @@ std::optional<GatewayStatement> insert(const SqlTokens &tokens, GatewayStatement
     const auto dataId = c.table(schema.table.toLatin1().constData());
     if (!dataId || !c.symbol(u'('))
         return std::nullopt;
+    const size_t required = schema.gatewayRequired > 0 ? schema.gatewayRequired : schema.fields.size();
+    size_t named = 0;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
+        if (i == required && c.symbol(u')'))
+            break; // the later fields left out
         if ((i > 0 && !c.symbol(u',')) || !c.column(schema.fields[i].key))
             return std::nullopt;
+        named = i + 1;
     }
-    if (!c.symbol(u')') || !c.word("VALUES") || !c.symbol(u'('))
+    if ((named == schema.fields.size() && !c.symbol(u')')) || !c.word("VALUES") || !c.symbol(u'('))
         return std::nullopt;
     QJsonObject values;
-    for (size_t i = 0; i < schema.fields.size(); ++i) {
+    for (size_t i = 0; i < named; ++i) {
         if (i > 0 && !c.symbol(u','))
             return std::nullopt;
         const FieldSpec &spec = schema.fields[i];

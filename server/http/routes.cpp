@@ -10,12 +10,14 @@
 #include "service/deployment_service.h"
 #include "service/gateway_service.h"
 #include "service/idempotent_saves.h"
+#include "service/invoicing_service.h"
 #include "service/json_input.h"
 #include "service/kept_replies.h"
 #include "service/operations_service.h"
 #include "service/payroll_service.h"
 #include "service/record_service.h"
 #include "service/session_service.h"
+#include "service/timesheet_service.h"
 #include "storage/database.h"
 #include "storage/request_writes.h"
 
@@ -43,6 +45,8 @@ struct Routes::Services {
         , crm(db, kept)
         , gateway(db, auth, sessions, kept)
         , saves(db)
+        , timesheets(db)
+        , invoicing(db)
     {
     }
     KeptReplies kept;
@@ -58,6 +62,9 @@ struct Routes::Services {
     CrmService crm;
     GatewayService gateway;
     IdempotentSaves saves;
+    // The money loop: hours logged, invoices made from them.
+    TimesheetService timesheets;
+    InvoicingService invoicing;
 };
 
 namespace {
@@ -274,6 +281,11 @@ void Routes::install(http::Router &router)
     router.get("/api/payroll", reads([s](const Request &req, Response &res, const Company &company) {
         reply::json(res, s->payroll.run(company.dataId, req.param("month")));
     }));
+
+    // The money loop: hours logged and signed off, invoices made from them.
+    router.post("/api/timesheets", writes([s](const Request &req, Response &res, const QString &id) { reply::json(res, s->timesheets.log(id, body(req))); }));
+    router.post("/api/timesheets/signoff", writes([s](const Request &, Response &res, const QString &id) { reply::json(res, s->timesheets.signOff(id)); }));
+    router.post("/api/invoices/generate", writes([s](const Request &, Response &res, const QString &id) { reply::json(res, s->invoicing.generate(id)); }));
 
     // Accounting.
     router.get("/api/accounting/summary", reads([s](const Request &, Response &res, const Company &company) { reply::json(res, s->accounting.summary(company.dataId)); }));

@@ -26,16 +26,37 @@ qint64 InvoiceRepository::insert(qint64 companyId, const NewInvoice &inv) const
     const double subtotal = sql::round3(inv.subtotal);
     const double vat = sql::round3(subtotal * inv.vatRate / 100.0);
     const double total = sql::round3(subtotal + vat);
+    const double balance = sql::round3(total - std::clamp(inv.credit, 0.0, total));
     return sql::insert(m_db, QStringLiteral(
         "INSERT INTO invoices (company_id, client_id, invoice_no, invoice_date, due_date, period_start, period_end, "
         "subtotal, vat_rate, vat_amount, grand_total, balance_amount, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {companyId, inv.clientId, inv.invoiceNo, inv.invoiceDate, inv.dueDate, inv.periodStart, inv.periodEnd,
-         subtotal, inv.vatRate, vat, total, total, inv.status});
+         subtotal, inv.vatRate, vat, total, balance, inv.status});
 }
 
 double InvoiceRepository::outstanding(qint64 companyId) const
 {
     return sql::round3(sql::scalarDouble(m_db, QStringLiteral("SELECT SUM(balance_amount) FROM invoices WHERE company_id = ?"), {companyId}));
+}
+
+qint64 InvoiceRepository::highestNumber(qint64 companyId, const QString &prefix) const
+{
+    sql::Query query = sql::exec(m_db, QStringLiteral("SELECT invoice_no FROM invoices WHERE company_id = ? AND invoice_no LIKE ?"),
+                                 {companyId, prefix + QLatin1Char('%')});
+    qint64 highest = 0;
+    while (query.next()) {
+        bool ok = false;
+        const qint64 n = query.value(0).toString().mid(prefix.size()).toLongLong(&ok);
+        if (ok)
+            highest = std::max(highest, n);
+    }
+    return highest;
+}
+
+bool InvoiceRepository::numberTaken(qint64 companyId, const QString &invoiceNo) const
+{
+    return sql::scalarInt(m_db, QStringLiteral("SELECT COUNT(*) FROM invoices WHERE company_id = ? AND invoice_no = ?"),
+                          {companyId, invoiceNo}) > 0;
 }
 
 double InvoiceRepository::applyPayment(qint64 companyId, qint64 clientId, double amount) const

@@ -13,6 +13,9 @@ struct NewInvoice {
     QString periodEnd;
     double subtotal = 0;
     double vatRate = 5;
+    // The client's credit (a receipt's remainder) that pays the invoice down
+    // at once; the balance is the grand total less what the credit covers.
+    double credit = 0;
     QString status = QStringLiteral("Sent");
 };
 
@@ -26,6 +29,10 @@ public:
     // VAT, grand total and balance are derived from the subtotal and rate.
     qint64 insert(qint64 companyId, const NewInvoice &invoice) const;
     double outstanding(qint64 companyId) const;
+    // The highest running number of the company's invoices numbered
+    // "<prefix>NNNN" (0 when none): a counter begun later continues after it.
+    qint64 highestNumber(qint64 companyId, const QString &prefix) const;
+    bool numberTaken(qint64 companyId, const QString &invoiceNo) const;
     // Applies a payment to the client's open invoices, oldest first; gives back
     // the part of the amount that no invoice took.
     double applyPayment(qint64 companyId, qint64 clientId, double amount) const;

@@ -39,6 +39,14 @@ QJsonArray LedgerRepository::accounts(qint64 companyId) const
     return result;
 }
 
+double LedgerRepository::balance(qint64 companyId, const QString &accountCode) const
+{
+    for (const QJsonValue &account : accounts(companyId))
+        if (account.toObject().value(QStringLiteral("code")).toString() == accountCode)
+            return account.toObject().value(QStringLiteral("current_balance")).toDouble();
+    return 0;
+}
+
 QByteArray LedgerRepository::journal(qint64 companyId) const
 {
     return sql::jsonRows(m_db, QStringLiteral(

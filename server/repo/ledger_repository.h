@@ -21,6 +21,9 @@ public:
     // debits less credits for assets and expenses, credits less debits for
     // liabilities, equity and income.
     QJsonArray accounts(qint64 companyId) const;
+    // One account's current balance, as accounts() gives it (an asset's:
+    // debits less credits).
+    double balance(qint64 companyId, const QString &accountCode) const;
     // One row per journal line, newest entry first.
     QByteArray journal(qint64 companyId) const; // JSON array text
     // Posts one entry; throws ApiError 400 unless the lines balance, and

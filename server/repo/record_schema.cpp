@@ -45,6 +45,9 @@ const RecordSchema &labourSchema()
          text("trade_name", "General Helper"), text("skill_level", "Skilled"), text("mobile"), text("passport_no"),
          date("passport_expiry"), text("national_id"), date("id_expiry"), text("visa_status", "Valid"),
          date("visa_expiry"), real("hourly_cost_rate", 1.5), real("hourly_billing_rate", 3.0),
-         text("camp_location", "Main Camp"), text("status", "Available"), text("notes")}};
+         text("camp_location", "Main Camp"), text("status", "Available"), text("notes"),
+         // For the WPS Salary Information File: the bank's code (BIC) and the account (IBAN).
+         text("bank_code"), text("bank_account")},
+        18};
     return schema;
 }

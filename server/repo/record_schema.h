@@ -23,6 +23,9 @@ struct RecordSchema {
     QString noun;                 // "client", "worker": for error messages
     QString requiredText;         // the one text that must not be empty
     std::vector<FieldSpec> fields;
+    // The gateway insert names the first fields always, in this order; the
+    // fields after them (added later) it may name too, all of them or none.
+    size_t gatewayRequired = 0; // 0: every field
 
     const FieldSpec *field(const QString &key) const;
 };

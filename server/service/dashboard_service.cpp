@@ -1,6 +1,7 @@
 #include "service/dashboard_service.h"
 
-#include "repo/invoice_repository.h"
+#include "repo/chart_of_accounts.h"
+#include "repo/ledger_repository.h"
 #include "repo/record_schema.h"
 #include "repo/record_table.h"
 #include "repo/timesheet_repository.h"
@@ -40,7 +41,10 @@ QJsonObject DashboardService::summary(const QString &dataId)
         }
     }
     const qint64 clients = RecordTable(db, clientSchema()).count(company.id);
-    const double receivables = InvoiceRepository(db).outstanding(company.id);
+    // What clients owe, net of the credit a receipt's remainder left: the
+    // receivables account of the ledger, the same figure as the accounting
+    // summary's and the sum of the clients' balances.
+    const double receivables = LedgerRepository(db).balance(company.id, QString::fromLatin1(ChartOfAccounts::Receivables));
     const PayPeriod month = PayPeriod::month();
     const double billing = sql::round3(TimesheetRepository(db).billingBetween(company.id, month.from(), month.to()));
     const double wages = PayrollService::total(PayrollService(m_database).run(company.id, month));

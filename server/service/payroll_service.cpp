@@ -50,6 +50,12 @@ QJsonArray PayrollService::run(qint64 companyId, const PayPeriod &period)
             {QStringLiteral("status"), QStringLiteral("Calculated")},
             {QStringLiteral("period_start"), period.from()},
             {QStringLiteral("period_end"), period.to()},
+            // What the WPS Salary Information File needs besides the wages.
+            {QStringLiteral("days_worked"), worker.value(QStringLiteral("days_worked"))},
+            {QStringLiteral("national_id"), worker.value(QStringLiteral("national_id"))},
+            {QStringLiteral("passport_no"), worker.value(QStringLiteral("passport_no"))},
+            {QStringLiteral("bank_code"), worker.value(QStringLiteral("bank_code"))},
+            {QStringLiteral("bank_account"), worker.value(QStringLiteral("bank_account"))},
         });
     }
     return rows;

@@ -164,6 +164,30 @@ void dataVersionSchema(const QSqlDatabase &db, Dialect dialect)
     });
 }
 
+// A logged day belongs to the deployment it was worked on, one entry per
+// deployment and day; a billed entry names the invoice that billed it, so
+// that no entry is billed twice. Entries from before keep both empty: an
+// empty invoice means not billed yet.
+void timesheetBillingSchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("ALTER TABLE timesheets ADD COLUMN deployment_id %REF% REFERENCES deployments(id)"),
+        QStringLiteral("ALTER TABLE timesheets ADD COLUMN invoice_id %REF% REFERENCES invoices(id)"),
+        QStringLiteral("CREATE UNIQUE INDEX timesheets_one_per_day ON timesheets(deployment_id, work_date)"),
+        QStringLiteral("CREATE INDEX timesheets_unbilled ON timesheets(company_id, invoice_id)"),
+    });
+}
+
+// What a Salary Information File needs of each worker: the bank's code (BIC)
+// and the account (IBAN). Workers saved before have neither.
+void workerBankSchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("ALTER TABLE labours ADD COLUMN bank_code TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE labours ADD COLUMN bank_account TEXT NOT NULL DEFAULT ''"),
+    });
+}
+
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list = {
@@ -172,6 +196,8 @@ const std::vector<Migration> &migrations()
         {3, "sign-in sessions", sessionSchema},
         {4, "saves kept by their Idempotency-Key", idempotencySchema},
         {5, "a data version per company", dataVersionSchema},
+        {6, "timesheets tied to their deployment and invoice", timesheetBillingSchema},
+        {7, "workers' bank code and account for the WPS file", workerBankSchema},
     };
     return list;
 }

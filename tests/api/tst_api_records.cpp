@@ -212,7 +212,7 @@ private slots:
                                            "trade_name", "skill_level", "mobile", "passport_no",
                                            "passport_expiry", "national_id", "id_expiry", "visa_status",
                                            "visa_expiry", "hourly_cost_rate", "hourly_billing_rate",
-                                           "camp_location", "status", "notes"}));
+                                           "camp_location", "status", "notes", "bank_code", "bank_account"}));
         QCOMPARE(Labour::fromJson(json.toObject()), l);
         QCOMPARE(Labour::fromJson(QJsonDocument::fromJson(json.toJson()).object()), l);
     }

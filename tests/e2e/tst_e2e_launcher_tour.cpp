@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void tour_data();
     void tour();
+    void moneyLoop();
     void timeOfTheLastOpen();
     void quitEndsTheProgram();
     void cleanupTestCase();
@@ -117,6 +118,36 @@ void TestLauncherTour::tour()
     QFETCH(QString, command);
     QFETCH(QString, answer);
     QCOMPARE(ask(command), answer);
+}
+
+// The money loop through the tour: a day's hours, the invoices, the printed
+// invoice and the WPS file, each answered with what really happened.
+void TestLauncherTour::moneyLoop()
+{
+    QCOMPARE(ask(QStringLiteral("open Timesheets")), QStringLiteral("ok open"));
+    QCOMPARE(ask(QStringLiteral("loghours")), QStringLiteral("ok loghours ✓ Timesheet entry logged and approved."));
+    QCOMPARE(ask(QStringLiteral("open Invoices")), QStringLiteral("ok open"));
+    const QString generated = ask(QStringLiteral("generate"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^ok generate [1-9]\\d* invoices? for [1-9]\\d* timesheet entr(y|ies)$")).match(generated).hasMatch(),
+             qPrintable(generated));
+    QCOMPARE(ask(QStringLiteral("generate")), QStringLiteral("ok generate All current timesheets up to today have been billed."));
+
+    const QString pdf = m_home.filePath(QStringLiteral("invoice.pdf"));
+    const QString printed = ask(QStringLiteral("print-invoice ") + pdf);
+    QVERIFY2(printed.startsWith(QStringLiteral("ok print-invoice Printed VAT Tax Invoice INV-")) && printed.endsWith(QStringLiteral(" to invoice.pdf")),
+             qPrintable(printed));
+    QFile pdfFile(pdf);
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    QVERIFY(pdfFile.read(5) == "%PDF-");
+
+    QCOMPARE(ask(QStringLiteral("open WPS Payroll")), QStringLiteral("ok open"));
+    const QString sif = m_home.filePath(QStringLiteral("wps.sif"));
+    const QString exported = ask(QStringLiteral("export-wps ") + sif);
+    QVERIFY2(exported.startsWith(QStringLiteral("ok export-wps Generated WPS SIF File (wps.sif) ready for Bank Muscat.")), qPrintable(exported));
+    QFile sifFile(sif);
+    QVERIFY(sifFile.open(QIODevice::ReadOnly));
+    QVERIFY(sifFile.size() > 0);
+    QCOMPARE(ask(QStringLiteral("export-wps")), QStringLiteral("error export-wps: unknown command or wrong number of words"));
 }
 
 // After the conversation's last open: its time from the click to its data drawn.

@@ -1,9 +1,11 @@
 // Pure rules of the deployments, timesheets, invoices and payroll screens.
 
+#include "screens/operations/hours_entry.h"
 #include "screens/operations/invoice_figures.h"
 #include "screens/operations/mobilisation_form.h"
 #include "screens/operations/payroll_rows.h"
 #include "screens/operations/timesheet_totals.h"
+#include "screens/operations/wps_sif_file.h"
 #include "ui/amount.h"
 
 #include <QJsonDocument>
@@ -26,6 +28,11 @@ private slots:
 
     void payrollRows_data();
     void payrollRows();
+
+    void hoursEntryProblems_data();
+    void hoursEntryProblems();
+    void hoursRequestBody();
+    void wpsFileForASmallPayroll();
 };
 
 void TestOperationsLogic::proposedRates_data()
@@ -234,6 +241,89 @@ void TestOperationsLogic::payrollRows()
     QCOMPARE(totalNetSalary(rows), total);
     if (!rows.empty())
         QCOMPARE(rows.back().payment_method + "/" + rows.back().status, lastMethodAndStatus);
+}
+
+void TestOperationsLogic::hoursEntryProblems_data()
+{
+    QTest::addColumn<QString>("regular");
+    QTest::addColumn<QString>("overtime");
+    QTest::addColumn<int>("daysAhead");
+    QTest::addColumn<int>("deployment");
+    QTest::addColumn<QString>("problem"); // start of the reason; empty: sendable
+    QTest::newRow("the dialog's own") << "8.0" << "2.0" << 0 << 7 << "";
+    QTest::newRow("a past day, blanks around") << " 7.5 " << "0" << -3 << 7 << "";
+    QTest::newRow("a full day") << "20" << "4" << 0 << 7 << "";
+    QTest::newRow("letters") << "abc" << "2" << 0 << 7 << "Regular Hours";
+    QTest::newRow("negative") << "-3" << "2" << 0 << 7 << "Regular Hours";
+    QTest::newRow("empty") << "" << "2" << 0 << 7 << "Regular Hours";
+    QTest::newRow("two points") << "8..0" << "2" << 0 << 7 << "Regular Hours";
+    QTest::newRow("more than a day") << "25" << "0" << 0 << 7 << "Regular Hours";
+    QTest::newRow("overtime as text") << "8" << "two" << 0 << 7 << "Overtime Hours";
+    QTest::newRow("together more than a day") << "20" << "4.5" << 0 << 7 << "Regular and overtime";
+    QTest::newRow("tomorrow") << "8" << "0" << 1 << 7 << "The work date";
+    QTest::newRow("no deployment") << "8" << "0" << 0 << 0 << "Choose an active deployment";
+}
+
+void TestOperationsLogic::hoursEntryProblems()
+{
+    QFETCH(QString, regular);
+    QFETCH(QString, overtime);
+    QFETCH(int, daysAhead);
+    QFETCH(int, deployment);
+    QFETCH(QString, problem);
+    const QDate today(2026, 12, 17);
+    const HoursEntry entry{deployment, today.addDays(daysAhead), regular, overtime};
+    const QString found = entry.problem(today);
+    if (problem.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.startsWith(problem), qPrintable(found));
+}
+
+void TestOperationsLogic::hoursRequestBody()
+{
+    const HoursEntry entry{12, QDate(2026, 12, 16), " 8 ", "1.5"};
+    QCOMPARE(entry.requestBody().toJson(),
+             QByteArray(R"({"deployment_id":12,"work_date":"2026-12-16","regular_hours":8.0,"overtime_hours":1.5})"));
+}
+
+void TestOperationsLogic::wpsFileForASmallPayroll()
+{
+    const auto row = [](const char *badge, const char *name, const char *civil, const char *passport, const char *bank,
+                        const char *account, double days, double ot, double basic, double otAmount) {
+        PayrollRow r;
+        r.badge_no = badge;
+        r.labour_name = QString::fromUtf8(name);
+        r.national_id = civil;
+        r.passport_no = passport;
+        r.bank_code = bank;
+        r.bank_account = account;
+        r.days_worked = days;
+        r.overtime_hours = ot;
+        r.basic_wage = basic;
+        r.ot_amount = otAmount;
+        r.net_salary = basic + otAmount;
+        return r;
+    };
+    const std::vector<PayrollRow> rows = {
+        row("LB-1001", "Hasib Morshed", "110098711", "A4412347", "BMUSOMRX", "OM810270000003100007919", 22, 12.5, 299.2, 28.05),
+        // No civil ID: paid by passport; an IBAN typed in groups, a comma in the name.
+        row("LB-1002", "Arjun, Thapa", "", "B4424694", "nbomomrx", "om02 0180 0000 0310 0015 838", 20, 0, 240, 0),
+        row("LB-1003", "Ravi Kumar", "110296133", "C4437041", "", "OM123", 21, 3, 252, 11.813), // no bank code
+        row("LB-1004", "Sam Roe", "", "", "BMUSOMRX", "OM999", 21, 0, 200, 0),                   // no ID
+        row("LB-1005", "محمد البلوشي", "110493555", "", "BMUSOMRX", "OM750270000003100039595", 1, 0, 12.5, 0),
+    };
+    const WpsSifFile file = WpsSifFile::build(rows, QDate(2026, 12, 17));
+    const QByteArray expected =
+        "2026,12,C,110098711,Hasib Morshed,BMUSOMRX,OM810270000003100007919,M,22,327.250,299.200,12.50,28.050,0.000,0.000,\r\n"
+        "2026,12,P,B4424694,Arjun Thapa,NBOMOMRX,OM020180000003100015838,M,20,240.000,240.000,0.00,0.000,0.000,0.000,\r\n"
+        "2026,12,C,110493555,\xd9\x85\xd8\xad\xd9\x85\xd8\xaf \xd8\xa7\xd9\x84\xd8\xa8\xd9\x84\xd9\x88\xd8\xb4\xd9\x8a,"
+        "BMUSOMRX,OM750270000003100039595,M,1,12.500,12.500,0.00,0.000,0.000,0.000,\r\n";
+    QCOMPARE(file.content, expected);
+    QCOMPARE(file.written, 3);
+    QCOMPARE(file.missing, (QStringList{"Ravi Kumar (LB-1003)", "Sam Roe (LB-1004)"}));
+    QCOMPARE(WpsSifFile::suggestedName(QDate(2026, 12, 17)), QStringLiteral("wps_salary_file_202612.sif"));
+    QCOMPARE(WpsSifFile::build({}, QDate(2026, 12, 17)).content, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestOperationsLogic)

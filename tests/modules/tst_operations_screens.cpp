@@ -8,11 +8,15 @@
 #include "models/client.h"
 #include "models/labour.h"
 #include "scriptable_http_server.h"
+#include "screens/finance/accounting_screen.h"
 #include "screens/operations/deployments_screen.h"
+#include "screens/operations/invoice_pdf.h"
 #include "screens/operations/invoice_preview_dialog.h"
 #include "screens/operations/invoices_screen.h"
 #include "screens/operations/payroll_screen.h"
 #include "screens/operations/timesheets_screen.h"
+#include "screens/workforce/clients_screen.h"
+#include "screens/workforce/dashboard_screen.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/figure_strip.h"
@@ -22,6 +26,13 @@
 #include "ui/status_chip.h"
 
 #include <QAbstractItemModelTester>
+#include <QMessageBox>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -106,6 +117,7 @@ private slots:
 
     void invoicesDemo();
     void invoicePreview();
+    void invoicesGeneratedPrintedAndPaid();
 
     void payrollDemo();
     void payrollScripted_data();
@@ -418,35 +430,69 @@ void TestOperationsScreens::timesheetsDemo()
 
 void TestOperationsScreens::timesheetsButtons()
 {
-    useSession(m_server->baseUrl(), "cmdemo_");
+    // m_company: two active deployments (Omar Said, Ana) at Galfar, 4.000 / 5.000 an hour.
     auto *screen = new TimesheetsScreen;
     auto window = host(screen);
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
-    const int rows = screen->model()->rowCount();
-
-    button(screen, "Bulk Attendance Sign-off")->click();
-    QCOMPARE(messageText(screen), "All 8 active site workers marked present for today.");
+    QCOMPARE(screen->model()->rowCount(), 0);
 
     FormDialog *dialog = screen->_openLogAttendanceDialog();
     QCOMPARE(dialog->title(), "Log Daily Worker Timesheet");
+    auto *choice = dialog->findChild<QComboBox *>();
+    QTRY_COMPARE_WITH_TIMEOUT(choice->count(), 2, kWaitMs);
+    const int omar = entryWith(choice, "Omar Said (LB-501)");
+    QVERIFY2(omar >= 0, qPrintable(entries(choice).join(" | ")));
+    choice->setCurrentIndex(omar);
+    QCOMPARE(choice->itemText(omar), "Omar Said (LB-501) - Steel Fixer — Galfar Engineering & Contracting, Default Site");
     QStringList notes;
     for (QLabel *l : dialog->findChildren<QLabel *>()) {
         if (l->isVisibleTo(dialog) && l->objectName().isEmpty())
             notes.append(l->text());
     }
-    QVERIFY(notes.contains("Select Worker: Hasib Morshed (LB-1001) - Electrician"));
+    QVERIFY(notes.contains("Select Worker: Omar Said (LB-501) - Steel Fixer"));
     QVERIFY(notes.contains("Client Contractor: Galfar Engineering & Contracting"));
     QCOMPARE(field<QLineEdit>(dialog, "Regular Hours (h)")->text(), "8.0");
     QCOMPARE(field<QLineEdit>(dialog, "Overtime Hours (h)")->text(), "2.0");
     QCOMPARE(field<QLineEdit>(dialog, "Supervisor Shift Notes")->text(), "Foundation structural work");
-    // Letters in the hours change nothing: the entry is a demonstration, not sent.
-    field<QLineEdit>(dialog, "Regular Hours (h)")->setText("abc");
-    field<QLineEdit>(dialog, "Overtime Hours (h)")->clear();
+
+    // Letters in the hours: nothing is sent, the dialog stays with what was typed.
     QSignalSpy loaded(screen, &ModulePage::loadFinished);
+    field<QLineEdit>(dialog, "Regular Hours (h)")->setText("abc");
     dialog->confirmButton()->click();
+    QTRY_VERIFY(dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Regular Hours must be a number of hours from 0 to 24.");
+    QCOMPARE(field<QLineEdit>(dialog, "Regular Hours (h)")->text(), "abc");
+    QVERIFY(messageText(screen).isEmpty());
+
+    // Accepted: billed at the deployment's rates (8 × 4 + 2 × 5), shown after the reload.
+    field<QLineEdit>(dialog, "Regular Hours (h)")->setText("8");
+    QPointer<FormDialog> saved = dialog;
+    dialog->confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!saved, kWaitMs);
     QCOMPARE(messageText(screen), "✓ Timesheet entry logged and approved.");
     QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kWaitMs);
-    QCOMPARE(screen->model()->rowCount(), rows);
+    QCOMPARE(screen->model()->rowCount(), 1);
+    QCOMPARE(cell(screen, 0, 0).text, today());
+    QCOMPARE(cell(screen, 0, 7).text, "42.00 OMR");
+    QCOMPARE(screen->figureStrip()->value(2), "42.00 OMR");
+
+    // The same deployment and day again: the server's refusal, in the dialog.
+    dialog = screen->_openLogAttendanceDialog();
+    choice = dialog->findChild<QComboBox *>();
+    QTRY_COMPARE_WITH_TIMEOUT(choice->count(), 2, kWaitMs);
+    choice->setCurrentIndex(entryWith(choice, "Omar Said"));
+    dialog->confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible() && !dialog->failureText().isEmpty(), kWaitMs);
+    QVERIFY2(dialog->failureText().contains("already logged"), qPrintable(dialog->failureText()));
+    dialog->reject();
+
+    // The sign-off records Ana's day, once.
+    button(screen, "Bulk Attendance Sign-off")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(messageText(screen), "All 1 active site workers marked present for today.", kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screen->model()->rowCount(), 2, kWaitMs);
+    QCOMPARE(QCoro::waitFor(screen->_signOffToday()), true);
+    QCOMPARE(messageText(screen), "No active site worker was missing: all are already marked for today.");
+    QCOMPARE(screen->model()->rowCount(), 2);
 }
 
 void TestOperationsScreens::timesheetsEmpty()
@@ -490,9 +536,6 @@ void TestOperationsScreens::invoicesDemo()
     QCOMPARE(action.kind, Cell::Kind::Action);
     QCOMPARE(action.text, "View & Print Invoice");
 
-    button(screen, "Generate New Invoice")->click();
-    QCOMPARE(messageText(screen), "All current timesheets up to today have been billed.");
-    QCOMPARE(screen->model()->rowCount(), invoices.size());
 }
 
 void TestOperationsScreens::invoicePreview()
@@ -523,9 +566,81 @@ void TestOperationsScreens::invoicePreview()
     };
     QCOMPARE(dialog->texts(), expected);
 
-    dialog->printButton()->click();
-    QCOMPARE(messageText(screen), "Printed VAT Tax Invoice " + inv.invoice_no);
-    QTRY_VERIFY(screen->findChildren<InvoicePreviewDialog *>().isEmpty());
+}
+
+void TestOperationsScreens::invoicesGeneratedPrintedAndPaid()
+{
+    // A company of its own: one worker at Sohar Port Builders, 10.000 an hour,
+    // 8 hours yesterday and today (160.000, VAT 8.000, total 168.000).
+    const Registration company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    const qint64 client = postClient(*m_server, company, "Sohar Port Builders");
+    const qint64 labour = postWorker(*m_server, company, worker("LB-801", "Hasib", "Morshed", "Electrician", 10, "Available"));
+    QCOMPARE(m_server->postJson("api/deployments", {{"labour_id", labour}, {"client_id", client}, {"site_id", 1},
+                                                    {"start_date", "2026-01-01"}, {"agreed_hourly_rate", 10.0},
+                                                    {"agreed_ot_rate", 12.5}, {"shift_type", "Day Shift"}, {"notes", ""}},
+                                 company.dataId).status, 200);
+    const qint64 deployment = m_server->get("api/deployments?dataid=" + company.dataId).array().first().toObject().value("id").toInteger();
+    for (int day : {-1, 0}) {
+        QCOMPARE(m_server->postJson("api/timesheets", {{"deployment_id", deployment}, {"work_date", QDate::currentDate().addDays(day).toString(Qt::ISODate)},
+                                                       {"regular_hours", 8}, {"overtime_hours", 0}}, company.dataId).status, 200);
+    }
+    useSession(m_server->baseUrl(), company.dataId);
+
+    auto *screen = new InvoicesScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+    QCOMPARE(screen->model()->rowCount(), 0);
+    QCOMPARE(QCoro::waitFor(screen->generateInvoices()), QString());
+    QCOMPARE(messageText(screen), "1 invoice for 2 timesheet entries");
+    QCOMPARE(screen->model()->rowCount(), 1);
+    const Invoice invoice = screen->model()->at(0);
+    QCOMPARE(invoice.client_name, "Sohar Port Builders");
+    QCOMPARE(screen->figureStrip()->value(0), "168.00 OMR");
+    QCOMPARE(screen->figureStrip()->value(1), "168.00 OMR");
+    QCOMPARE(QCoro::waitFor(screen->generateInvoices()), QString());
+    QCOMPARE(messageText(screen), "All current timesheets up to today have been billed.");
+    QCOMPARE(screen->model()->rowCount(), 1);
+
+    // The preview's print: the tax invoice as a PDF, its totals read back.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(InvoicePdf::suggestedName(invoice));
+    QCOMPARE(screen->printInvoice(invoice, pdf), QString());
+    QCOMPARE(messageText(screen), "Printed VAT Tax Invoice " + invoice.invoice_no + " to " + invoice.invoice_no + ".pdf");
+    const QString reader = QStandardPaths::findExecutable("pdftotext");
+    if (reader.isEmpty()) {
+        QWARN("pdftotext (poppler-utils) is not installed: the PDF's text is not checked");
+    } else {
+        QProcess text;
+        text.start(reader, {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const QString &expected : QStringList{"Test Agency LLC", "Tax Invoice: " + invoice.invoice_no, "Billed To: Sohar Port Builders",
+                                        "Manpower Hours Subtotal: 160.00 OMR", "Value Added Tax (5% VAT): 8.00 OMR",
+                                        "Grand Total Payable: 168.00 OMR", "Outstanding Balance Due: 168.00 OMR"})
+            QVERIFY2(shown.contains(expected), qPrintable(expected + " not in: " + shown));
+    }
+    QVERIFY(!screen->printInvoice(invoice, dir.filePath("no/such/folder/x.pdf")).isEmpty());
+
+    // A receipt of 100.000: every screen shows 68.000 owed.
+    QCOMPARE(m_server->postJson("api/accounting/receipts", {{"client_id", client}, {"client_name", "Sohar Port Builders"}, {"amount", 100.0},
+                                                            {"payment_method", "Cash"}, {"reference_no", ""}, {"notes", ""}},
+                                company.dataId).status, 200);
+    auto *invoices = new InvoicesScreen;
+    auto invoicesWindow = host(invoices);
+    auto *clients = new ClientsScreen;
+    auto clientsWindow = host(clients);
+    auto *dashboard = new DashboardScreen;
+    auto dashboardWindow = host(dashboard);
+    auto *accounting = new AccountingScreen;
+    auto accountingWindow = host(accounting);
+    QTRY_VERIFY_WITH_TIMEOUT(!invoices->isLoading() && !clients->isLoading() && dashboard->figures() && !accounting->isLoading()
+                                 && accounting->summaryStrip()->value(5).endsWith("OMR"), kWaitMs);
+    QCOMPARE(invoices->figureStrip()->value(1), "68.00 OMR");
+    QCOMPARE(invoices->model()->at(0).status, "Partially Paid");
+    QCOMPARE(clients->model()->at(0).balance_due, 68.0);
+    QCOMPARE(dashboard->figures()->receivables, 68.0);
+    QCOMPARE(accounting->summaryStrip()->value(5), "68.00 OMR");
 }
 
 void TestOperationsScreens::payrollDemo()
@@ -551,8 +666,39 @@ void TestOperationsScreens::payrollDemo()
     QCOMPARE(cell(screen, 0, 4).text, "+" + formatNumber(first.value("ot_amount").toDouble(), 2) + " OMR");
     QCOMPARE(cell(screen, 0, 8).text, first.value("status").toString());
 
-    button(screen, "Export WPS SIF Bank File")->click();
-    QCOMPARE(messageText(screen), "Generated WPS SIF File (wps_salary_file_202610.sif) ready for Bank Muscat.");
+    // The month's WPS file: one row per worker with bank details; the others
+    // (every fifth demo worker) named and left out.
+    int withBank = 0;
+    for (const QJsonValue &r : rows)
+        withBank += r.toObject().value("bank_account").toString().isEmpty() ? 0 : 1;
+    QVERIFY(withBank > 0 && withBank < rows.size());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wps_salary_file.sif");
+    // The user is asked first, with the workers left out named and counted; "No" writes nothing.
+    QString asked;
+    QTimer::singleShot(0, screen, [&asked] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(screen->exportWpsFile(path), QStringLiteral("No WPS file was written."));
+    QVERIFY2(asked.startsWith(QStringLiteral("%1 worker(s) have no bank details").arg(rows.size() - withBank)), qPrintable(asked));
+    QVERIFY(asked.contains("(LB-1005)"));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(screen->exportWpsFile(path, true), QString());
+    QCOMPARE(messageText(screen), QStringLiteral("Generated WPS SIF File (wps_salary_file.sif) ready for Bank Muscat. "
+                                                 "%1 worker(s) without bank details left out.").arg(rows.size() - withBank));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size() - 1, withBank);
+    const QByteArray prefix = QDate::currentDate().toString("yyyy,M,").toUtf8();
+    QVERIFY2(lines.first().startsWith(prefix), lines.first().constData());
+    QCOMPARE(lines.first().split(',').size(), 16);
+    // A place that cannot be written: said, and nothing claimed.
+    QVERIFY(!screen->exportWpsFile(dir.filePath("no/such/folder/x.sif"), true).isEmpty());
+    QVERIFY(messageText(screen).startsWith("The WPS file was not written"));
 }
 
 void TestOperationsScreens::payrollScripted_data()

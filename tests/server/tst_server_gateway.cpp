@@ -139,6 +139,19 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     longWorker.replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '%1')").arg(notes));
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(longWorker)).status, 200);
     QCOMPARE(m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject().value("notes").toString(), notes);
+    // A worker with bank details: the two columns follow notes.
+    QString banked = worker;
+    banked.replace(QStringLiteral("notes) VALUES"), QStringLiteral("notes, bank_code, bank_account) VALUES"))
+        .replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '', 'BMUSOMRX', 'OM810270000003100007919')"));
+    QCOMPARE(m_server->gateway("getdatasid.php", withCompany(banked)).status, 200);
+    const QJsonObject bankedRow = m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject();
+    QCOMPARE(bankedRow.value("bank_code").toString(), QStringLiteral("BMUSOMRX"));
+    QCOMPARE(bankedRow.value("bank_account").toString(), QStringLiteral("OM810270000003100007919"));
+    // Only both or neither.
+    QString half = worker;
+    half.replace(QStringLiteral("notes) VALUES"), QStringLiteral("notes, bank_code) VALUES"))
+        .replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '', 'BMUSOMRX')"));
+    QCOMPARE(m_server->gateway("getdatasid.php", withCompany(half)).status, 400);
     // Numbers as the client may write them: exponent, negative.
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(clientInsert(
                                    "'Exp Co', '', '', '', '', '', '', 'Muscat', 'Net 30', 1e+06, -12.5, 'Active'"))).status, 200);

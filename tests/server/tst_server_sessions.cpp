@@ -193,6 +193,8 @@ void ServerSessionsTest::refusedWithoutALiveSession_data()
         {"receipt", {DataRequest::Post, "api/accounting/receipts",
                      {{"client_id", m_client}, {"client_name", "Sohar Port Builders"}, {"amount", 10.0}, {"payment_method", "Cash"}}, {}}},
         {"expense", {DataRequest::Post, "api/accounting/expenses", {{"category", "Transport"}, {"amount", 10.0}}, {}}},
+        {"attendance sign-off", {DataRequest::Post, "api/timesheets/signoff", {}, {}}},
+        {"invoice generation", {DataRequest::Post, "api/invoices/generate", {}, {}}},
         {"quotation", {DataRequest::Post, "api/crm/quotations", {{"client_name", "Sur Fabricators"}, {"headcount_requested", 3}}, {}}},
         {"gateway clients", {DataRequest::Gateway, "getdata.php", {}, "SELECT * FROM `Dclients` ORDER BY id DESC"}},
         {"gateway workers", {DataRequest::Gateway, "getdata.php", {}, "SELECT * FROM `Dlabours` ORDER BY id DESC"}},

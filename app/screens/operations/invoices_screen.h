@@ -1,7 +1,8 @@
 #pragma once
 // The company's client invoices as the back end delivers them, three
-// receivables figures over them, and a tax-invoice preview of any one.
-// Reads through ApiService::getInvoices; creates and changes nothing.
+// receivables figures over them, and a tax-invoice preview of any one, which
+// prints to PDF. Reads through ApiService::getInvoices; "Generate New Invoice"
+// has the server invoice every approved, unbilled timesheet entry.
 
 #include "models/invoice.h"
 #include "ui/module_page.h"
@@ -25,6 +26,12 @@ public:
     RecordTable *table() const { return m_table; }
 
     InvoicePreviewDialog *_openInvoicePreview(const Invoice &invoice);
+    // "Generate New Invoice": empty when the server made (or had nothing to
+    // make) the invoices, else why not; the message bar says which.
+    QCoro::Task<QString> generateInvoices();
+    // The preview's print: the tax invoice as a PDF at `path` (asked for when
+    // empty). Empty when written, else why not.
+    QString printInvoice(const Invoice &invoice, QString path = {});
 
 private:
     QCoro::Task<> _loadInvoices();

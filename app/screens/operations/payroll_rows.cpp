@@ -15,6 +15,12 @@ PayrollRow PayrollRow::fromJson(const QJsonObject &row)
     p.net_salary = real(row, "net_salary", 0);
     p.payment_method = text(row, "payment_method", QStringLiteral("WPS Bank Transfer"));
     p.status = text(row, "status", QStringLiteral("Disbursed"));
+    p.overtime_hours = real(row, "overtime_hours", 0);
+    p.days_worked = real(row, "days_worked", 0);
+    p.national_id = text(row, "national_id");
+    p.passport_no = text(row, "passport_no");
+    p.bank_code = text(row, "bank_code");
+    p.bank_account = text(row, "bank_account");
     return p;
 }
 

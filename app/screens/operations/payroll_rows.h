@@ -20,6 +20,13 @@ struct PayrollRow {
     double net_salary = 0;
     QString payment_method = QStringLiteral("WPS Bank Transfer");
     QString status = QStringLiteral("Disbursed");
+    // For the WPS Salary Information File (not shown in the table).
+    double overtime_hours = 0;
+    double days_worked = 0;
+    QString national_id;   // civil ID
+    QString passport_no;
+    QString bank_code;     // BIC
+    QString bank_account;  // IBAN
 
     static PayrollRow fromJson(const QJsonObject &row);
 

@@ -1,6 +1,7 @@
 #include "screens/operations/payroll_screen.h"
 
 #include "api/api_service.h"
+#include "screens/operations/wps_sif_file.h"
 #include "theme/app_theme.h"
 #include "ui/amount.h"
 #include "ui/figure_strip.h"
@@ -8,8 +9,13 @@
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 
 std::vector<Column<PayrollRow>> PayrollScreen::columns()
 {
@@ -36,9 +42,7 @@ PayrollScreen::PayrollScreen(QWidget *parent)
                  parent)
 {
     QPushButton *exportButton = header()->addAction(QStringLiteral("Export WPS SIF Bank File"), QStringLiteral("download"));
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        MessageBar::show(this, QStringLiteral("Generated WPS SIF File (wps_salary_file_202610.sif) ready for Bank Muscat."));
-    });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportWpsFile(); });
 
     auto *strip = new FigureStrip(false, this);
     strip->addFigure(QStringLiteral("Active Pay Period"), kPayPeriod);
@@ -77,4 +81,46 @@ QCoro::Task<> PayrollScreen::_loadPayroll()
         updateTotal();
     }
     endLoad(ticket);
+}
+
+QString PayrollScreen::exportWpsFile(QString path, bool confirmed)
+{
+    const auto fail = [this](const QString &text) {
+        MessageBar::show(this, text, MessageBar::Style::Error);
+        return text;
+    };
+    if (isLoading())
+        return fail(QStringLiteral("The payroll run is still loading: no WPS file was written."));
+    // The run loaded is the current month's (the server's default period).
+    const QDate period = QDate::currentDate();
+    const WpsSifFile file = WpsSifFile::build(m_model->records(), period);
+    if (file.written == 0) {
+        return fail(file.missing.isEmpty()
+                        ? QStringLiteral("The payroll run has no workers: no WPS file was written.")
+                        : QStringLiteral("No worker of the payroll run has bank details (bank code and IBAN): no WPS file was written."));
+    }
+    if (!file.missing.isEmpty() && !confirmed) {
+        const QString question =
+            QStringLiteral("%1 worker(s) have no bank details (bank code, IBAN or ID) and cannot be paid through the file:\n\n%2"
+                           "\n\nWrite the WPS file for the other %3 worker(s)?")
+                .arg(file.missing.size()).arg(file.missing.join(QStringLiteral("\n"))).arg(file.written);
+        if (QMessageBox::question(this, QStringLiteral("Workers without bank details"), question,
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return fail(QStringLiteral("No WPS file was written."));
+    }
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, QStringLiteral("Save WPS SIF Bank File"), WpsSifFile::suggestedName(period),
+                                            QStringLiteral("Salary Information Files (*.sif *.csv);;All files (*)"));
+        if (path.isEmpty())
+            return fail(QStringLiteral("No WPS file was written."));
+    }
+    // Written whole or not at all: an old file of the same name stays as it was on failure.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.content) != file.content.size() || !out.commit())
+        return fail(QStringLiteral("The WPS file was not written: %1").arg(out.errorString()));
+    QString text = QStringLiteral("Generated WPS SIF File (%1) ready for Bank Muscat.").arg(QFileInfo(path).fileName());
+    if (!file.missing.isEmpty())
+        text += QStringLiteral(" %1 worker(s) without bank details left out.").arg(file.missing.size());
+    MessageBar::show(this, text);
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "screens/operations/timesheets_screen.h"
 
 #include "api/api_service.h"
+#include "screens/operations/hours_entry.h"
 #include "screens/operations/timesheet_totals.h"
 #include "session/global.h"
 #include "theme/app_theme.h"
@@ -11,6 +12,8 @@
 #include "ui/page_header.h"
 #include "ui/record_table.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,9 +65,7 @@ TimesheetsScreen::TimesheetsScreen(QWidget *parent)
                  QStringLiteral("Logging regular & overtime hours directly synchronized with client invoicing"), parent)
 {
     QPushButton *bulk = header()->addAction(QStringLiteral("Bulk Attendance Sign-off"), QStringLiteral("checklist"), false);
-    connect(bulk, &QPushButton::clicked, this, [this] {
-        MessageBar::show(this, QStringLiteral("All 8 active site workers marked present for today."));
-    });
+    connect(bulk, &QPushButton::clicked, this, [this] { QCoro::connect(_signOffToday(), this, [] {}); });
     QPushButton *log = header()->addAction(QStringLiteral("Log Worker Hours"), QStringLiteral("schedule"));
     connect(log, &QPushButton::clicked, this, [this] { _openLogAttendanceDialog(); });
 
@@ -102,22 +103,107 @@ QCoro::Task<> TimesheetsScreen::_loadTimesheets()
     endLoad(ticket);
 }
 
+QCoro::Task<bool> TimesheetsScreen::_signOffToday()
+{
+    QPointer self(this);
+    const RestResult result = co_await ApiService::postJson(QStringLiteral("api/timesheets/signoff"), OrderedJsonObject());
+    if (!self)
+        co_return false;
+    if (!result.ok()) {
+        reportFailure(result.failure, QStringLiteral("Attendance was not signed off"));
+        co_return false;
+    }
+    const qint64 recorded = result.json.toObject().value(QStringLiteral("recorded")).toInteger();
+    MessageBar::show(this, recorded > 0
+                               ? QStringLiteral("All %1 active site workers marked present for today.").arg(recorded)
+                               : QStringLiteral("No active site worker was missing: all are already marked for today."));
+    co_await _loadTimesheets();
+    co_return true;
+}
+
+QCoro::Task<> TimesheetsScreen::_fillDeployments(QPointer<FormDialog> dialog, QComboBox *choice, QLabel *worker, QLabel *client,
+                                                 std::shared_ptr<QList<Deployment>> active)
+{
+    QPointer self(this);
+    const ApiResult<QList<Deployment>> loaded = co_await ApiService::getDeployments();
+    if (!self || !dialog)
+        co_return;
+    active->clear();
+    QList<FormDialog::Choice> choices;
+    for (const Deployment &d : loaded.value) {
+        if (d.status != QLatin1String("Active") || d.id <= 0)
+            continue;
+        active->append(d);
+        choices.append({HoursEntry::choiceLabel(d), QString::number(d.id)});
+    }
+    FormDialog::setChoices(choice, choices, choices.isEmpty() ? QString() : choices.first().value);
+    if (!active->isEmpty()) {
+        worker->setText(HoursEntry::workerLine(active->first()));
+        client->setText(HoursEntry::clientLine(active->first()));
+    } else {
+        worker->setText(loaded.ok() ? QStringLiteral("No worker is deployed: mobilise a worker to a client site first.")
+                                    : failureText(loaded.failure, QStringLiteral("Deployments could not be loaded")));
+        client->clear();
+    }
+    emit deploymentsOffered(int(active->size()));
+}
+
+QCoro::Task<> TimesheetsScreen::_saveHours(HoursEntry entry, QPointer<FormDialog> dialog)
+{
+    QPointer self(this);
+    const RestResult result = co_await ApiService::postJson(QStringLiteral("api/timesheets"), entry.requestBody());
+    if (!self)
+        co_return;
+    // Refused hours say why and open the dialog again as it was left.
+    if (!settleSave(dialog, result.failure, QStringLiteral("The hours were not saved")))
+        co_return;
+    MessageBar::show(this, QStringLiteral("✓ Timesheet entry logged and approved."));
+    co_await _loadTimesheets();
+}
+
 FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
 {
     // "&&" shows one ampersand on the button (a single one would mark a shortcut key).
     auto *dialog = new FormDialog(QStringLiteral("Log Daily Worker Timesheet"), QStringLiteral("Approve && Save Hours"), this);
-    addNote(dialog, QStringLiteral("Select Worker: Hasib Morshed (LB-1001) - Electrician"));
-    addNote(dialog, QStringLiteral("Client Contractor: Galfar Engineering & Contracting"), AppTheme::info());
-    dialog->addText(QStringLiteral("Regular Hours (h)"), QStringLiteral("8.0"));
-    dialog->addText(QStringLiteral("Overtime Hours (h)"), QStringLiteral("2.0"));
+    QComboBox *choice = dialog->addChoice(QStringLiteral("Deployment (worker — client, site) *"), {}, QString(), FormDialog::Width::Full);
+    QLabel *worker = addNote(dialog, QStringLiteral("Loading the active deployments…"));
+    QLabel *client = addNote(dialog, QString(), AppTheme::info());
+    const QDate today = QDate::currentDate();
+    QDateEdit *date = dialog->addDate(QStringLiteral("Work Date"), today, FormDialog::Width::Full);
+    date->setMaximumDate(today);
+    QLineEdit *regular = dialog->addNumber(QStringLiteral("Regular Hours (h)"), QStringLiteral("8.0"), 1);
+    QLineEdit *overtime = dialog->addNumber(QStringLiteral("Overtime Hours (h)"), QStringLiteral("2.0"), 1);
     dialog->addText(QStringLiteral("Supervisor Shift Notes"), QStringLiteral("Foundation structural work"),
                     FormDialog::Width::Full);
-    // A demonstration of the sign-off: what was typed is not read or sent.
-    connect(dialog, &FormDialog::confirmed, this, [this, dialog] {
-        dialog->finishSave(true);
-        MessageBar::show(this, QStringLiteral("✓ Timesheet entry logged and approved."));
-        QCoro::connect(_loadTimesheets(), this, [] {});
+
+    auto active = std::make_shared<QList<Deployment>>();
+    connect(choice, &QComboBox::currentIndexChanged, dialog, [choice, worker, client, active] {
+        const int id = FormDialog::choiceValue(choice, QString()).toInt();
+        for (const Deployment &d : *active) {
+            if (d.id == id) {
+                worker->setText(HoursEntry::workerLine(d));
+                client->setText(HoursEntry::clientLine(d));
+            }
+        }
     });
+    const auto entry = [=] {
+        HoursEntry e;
+        e.deploymentId = FormDialog::choiceValue(choice, QString()).toInt();
+        e.workDate = date->date();
+        e.regularText = regular->text();
+        e.overtimeText = overtime->text();
+        return e;
+    };
+    connect(dialog, &FormDialog::confirmed, this, [this, dialog, entry] {
+        const HoursEntry e = entry();
+        const QString problem = e.problem(QDate::currentDate());
+        if (!problem.isEmpty()) {
+            dialog->finishSave(false, problem); // nothing sent; the dialog opens again as it was
+            return;
+        }
+        QCoro::connect(_saveHours(e, dialog), this, [] {});
+    });
+    QCoro::connect(_fillDeployments(dialog, choice, worker, client, active), this, [] {});
     dialog->open();
     return dialog;
 }

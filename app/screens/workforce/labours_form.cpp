@@ -63,6 +63,8 @@ LabourForm LabourForm::forEdit(const Labour &worker)
     f.visaExpiry = worker.visa_expiry;
     f.campLocation = worker.camp_location;
     f.skillLevel = worker.skill_level;
+    f.bankCode = worker.bank_code;
+    f.bankAccount = worker.bank_account;
     return f;
 }
 
@@ -93,6 +95,9 @@ Labour LabourForm::toLabour() const
     l.passport_no = passportNo.trimmed();
     l.visa_expiry = visaExpiry.trimmed();
     l.camp_location = campLocation.trimmed();
+    // Codes as banks write them: capitals, no blanks (an IBAN is often typed in groups of four).
+    l.bank_code = bankCode.simplified().remove(u' ').toUpper();
+    l.bank_account = bankAccount.simplified().remove(u' ').toUpper();
     l.trade_name = tradeName;
     l.status = status;
     l.skill_level = skillLevel;

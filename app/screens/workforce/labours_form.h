@@ -33,6 +33,8 @@ struct LabourForm {
     QString passportNo;
     QString visaExpiry;
     QString campLocation;
+    QString bankCode;              // BIC, for the WPS file
+    QString bankAccount;           // IBAN
     QString skillLevel;            // not shown; kept from the edited worker
 
     // A new worker's badge is "LB-" + (loadedCount + 1001); nothing checks it is free.

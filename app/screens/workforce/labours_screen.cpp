@@ -201,6 +201,8 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
     QLineEdit *passport = dialog->addText(QStringLiteral("Passport Number"), start.passportNo);
     QLineEdit *visa = dialog->addText(QStringLiteral("Visa Expiry (YYYY-MM-DD)"), start.visaExpiry);
     QLineEdit *camp = dialog->addText(QStringLiteral("Camp Accommodation"), start.campLocation);
+    QLineEdit *bankCode = dialog->addText(QStringLiteral("Bank Code (BIC)"), start.bankCode);
+    QLineEdit *bankAccount = dialog->addText(QStringLiteral("Salary Account (IBAN)"), start.bankAccount);
 
     auto current = [=] {
         LabourForm f = start;
@@ -217,6 +219,8 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
         f.passportNo = passport->text();
         f.visaExpiry = visa->text();
         f.campLocation = camp->text();
+        f.bankCode = bankCode->text();
+        f.bankAccount = bankAccount->text();
         return f;
     };
     dialog->setValidator([=] { return current().canSave(); });
