@@ -1,5 +1,6 @@
 #include "ui/record_table.h"
 
+#include "ui/cell.h"
 #include "ui/record_table_delegate.h"
 #include "ui/record_table_model_base.h"
 
@@ -43,7 +44,11 @@ void RecordTable::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
     if (model) {
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { viewport()->update(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            applyColumnWidths();
+            viewport()->update();
+        });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RecordTable::applyColumnWidths);
         connect(model, &QAbstractItemModel::columnsInserted, this, &RecordTable::applyColumnWidths);
     }
     applyColumnWidths();
@@ -79,18 +84,77 @@ void RecordTable::applyColumnWidths()
         }
         return;
     }
+    if (roomToShare) {
+        // Starting widths, then the spare width: first to the cut columns, as
+        // much as each needs (in proportion when there is not enough), then
+        // to the columns without a width of their own.
+        QList<int> widths(columns);
+        int used = 0;
+        for (int c = 0; c < columns; ++c) {
+            const int own = records ? records->columnWidth(c) : 0;
+            widths[c] = own > 0 ? own : kMinSharedWidth;
+            used += widths[c];
+        }
+        int spare = available - used;
+        const QList<int> needed = neededWidths(columns);
+        int missing = 0;
+        for (int c = 0; c < columns; ++c)
+            missing += qMax(0, needed[c] - widths[c]);
+        if (missing > 0 && spare > 0) {
+            const double part = qMin(1.0, double(spare) / missing);
+            for (int c = 0; c < columns; ++c) {
+                const int more = int(qMax(0, needed[c] - widths[c]) * part);
+                widths[c] += more;
+                spare -= more;
+            }
+        }
+        QList<int> takers;
+        for (int c = 0; c < columns; ++c)
+            if ((records ? records->columnWidth(c) : 0) <= 0)
+                takers.append(c);
+        if (takers.isEmpty() && columns > 0)
+            takers.append(columns - 1);
+        for (int i = 0; i < takers.size() && spare > 0; ++i) {
+            const int more = spare / int(takers.size() - i);
+            widths[takers[i]] += more;
+            spare -= more;
+        }
+        for (int c = 0; c < columns; ++c) {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            header->resizeSection(c, widths[c]);
+        }
+        return;
+    }
     for (int c = 0; c < columns; ++c) {
         const int width = records ? records->columnWidth(c) : 0;
         if (width > 0) {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             header->resizeSection(c, width);
-        } else if (roomToShare) {
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             header->resizeSection(c, kMinSharedWidth);
         }
     }
+}
+
+QList<int> RecordTable::neededWidths(int columns) const
+{
+    QList<int> needed(columns, 0);
+    QAbstractItemModel *m = model();
+    if (!m)
+        return needed;
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    for (int c = 0; c < columns; ++c)
+        needed[c] = headerMetrics.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 24;
+    const int rows = m->rowCount();
+    const int first = qMax(0, rowAt(0));
+    const int last = qMin(rows, first + kMeasuredRows);
+    for (int r = first; r < last; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Cell cell = m->index(r, c).data(RecordTableModelBase::CellRole).value<Cell>();
+            needed[c] = qMax(needed[c], RecordTableDelegate::contentWidth(cell, font()));
+        }
+    return needed;
 }
 
 void RecordTable::resizeEvent(QResizeEvent *event)

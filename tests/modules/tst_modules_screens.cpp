@@ -257,18 +257,24 @@ void TestModulesScreens::laboursNewWorker()
     QCOMPARE(field<QComboBox>(dialog, "Trade / Craft *")->count(), 8);
     QCOMPARE(field<QLineEdit>(dialog, "Camp Accommodation")->text(), "Camp Al-Mabeela");
 
-    // A blank first name: nothing happens.
+    // A blank first name, then a rate that is not a number: refused, naming
+    // the field, and nothing is sent.
     field<QLineEdit>(dialog, "First Name *")->setText("   ");
     dialog->confirmButton()->click();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(saves.count(), 0);
-
+    QCOMPARE(dialog->failureText(), "First Name is required.");
     field<QLineEdit>(dialog, "First Name *")->setText("  Karim ");
     field<QLineEdit>(dialog, "Agency Cost Rate (OMR/h)")->setText("abc");
-    choose(field<QComboBox>(dialog, "Status"), "On Leave");
     dialog->confirmButton()->click();
-    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Agency Cost Rate (OMR/h): \u201Cabc\u201D is not a number.");
+    QCOMPARE(saves.count(), 0);
+
+    field<QLineEdit>(dialog, "Agency Cost Rate (OMR/h)")->setText("1.70");
+    choose(field<QComboBox>(dialog, "Status"), "On Leave");
+    QPointer<FormDialog> guard(dialog);
+    dialog->confirmButton()->click();
     QCOMPARE(saves.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);   // saved: the dialog goes
     const Labour sent = saves.at(0).at(0).value<Labour>();
     QCOMPARE(sent.id, 0);
     QCOMPARE(sent.first_name, "Karim");
@@ -442,21 +448,27 @@ void TestModulesScreens::clientsDialog()
     field<QLineEdit>(dialog, "Company Name *")->setText("   ");
     dialog->confirmButton()->click();
     QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Company Name is required.");
     QCOMPARE(saves.count(), 0);
 
     field<QLineEdit>(dialog, "Company Name *")->setText(" O'Brien & Sons ");
     limit->setText("15k");
     dialog->confirmButton()->click();
-    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Credit Limit (OMR): \u201C15k\u201D is not a number.");
+    QCOMPARE(saves.count(), 0);
+    limit->setText("12,500");
+    QPointer<FormDialog> guard(dialog);
+    dialog->confirmButton()->click();
     QCOMPARE(saves.count(), 1);
     QCOMPARE(saves.at(0).at(0).value<Client>(),
-             Client(0, "O'Brien & Sons", "", "", "", "", "", "", "Muscat", "Net 30", 10000, 0, "Active"));
+             Client(0, "O'Brien & Sons", "", "", "", "", "", "", "Muscat", "Net 30", 12500, 0, "Active"));
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);
 
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && screen->model()->totalCount() == 1, kWaitMs);
     const Client saved = screen->model()->at(0);
     QCOMPARE(saved.company_name, "O'Brien & Sons");
-    QCOMPARE(saved.credit_limit, 10000.0);
-    QCOMPARE(screen->model()->cellAt(0, LimitCol).text, "10000 OMR");
+    QCOMPARE(saved.credit_limit, 12500.0);
+    QCOMPARE(screen->model()->cellAt(0, LimitCol).text, "12500 OMR");
     QCOMPARE(screen->header()->subtitle(),
              "Managing 1 corporate contracting companies with active labour agreements");
 }

@@ -89,6 +89,7 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     setBody(m_list);
 
     showCounts();
+    setRetry([this] { _loadData(); });
     _loadData();
 }
 
@@ -117,7 +118,7 @@ QCoro::Task<> VisaRadarScreen::load()
     // A failed load keeps its empty list, and the message bar says why.
     m_model->reset(std::move(workers.value));
     showCounts();
-    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    reportLoad(workers.failure, QStringLiteral("Workers could not be loaded"));
     endLoad(ticket);
 }
 
