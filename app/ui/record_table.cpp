@@ -5,6 +5,8 @@
 #include "ui/record_table_model_base.h"
 
 #include <QHeaderView>
+
+#include <cmath>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -71,18 +73,44 @@ void RecordTable::applyColumnWidths()
     const int available = viewport()->width();
     const bool roomToShare = shared == 0 || available - fixed >= shared * kMinSharedWidth;
     const int wanted = fixed + shared * kMinSharedWidth;
-    const double share = wanted > 0 ? double(available) / wanted : 1.0;
-    if (!roomToShare && share >= kMinFitShare) {
-        // Everything in view: each column in proportion to the width it wants.
-        int used = 0;
+    if (!roomToShare) {
+        // Not quite wide enough: first the columns whose texts need less than
+        // their width give up the difference, in proportion; then, if that is
+        // not enough, every column gives up the same share of what is left.
+        QList<int> widths(columns);
         for (int c = 0; c < columns; ++c) {
             const int own = records ? records->columnWidth(c) : 0;
-            const int width = c == columns - 1 ? available - used : int((own > 0 ? own : kMinSharedWidth) * share);
-            header->setSectionResizeMode(c, QHeaderView::Interactive);
-            header->resizeSection(c, width);
-            used += width;
+            widths[c] = own > 0 ? own : kMinSharedWidth;
         }
-        return;
+        const QList<int> needed = neededWidths(columns);
+        int over = wanted - available;
+        int slack = 0;
+        for (int c = 0; c < columns; ++c)
+            slack += qMax(0, widths[c] - qMax(needed[c], header->minimumSectionSize()));
+        if (slack > 0) {
+            const double part = qMin(1.0, double(over) / slack);
+            for (int c = 0; c < columns; ++c) {
+                const int less = int(std::ceil(qMax(0, widths[c] - qMax(needed[c], header->minimumSectionSize())) * part));
+                const int taken = qMin(less, qMax(0, over));
+                widths[c] -= taken;
+                over -= taken;
+            }
+        }
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        const double share = total > 0 ? double(available) / total : 1.0;
+        if (over <= 0 || share >= kMinFitShare) {
+            // Everything in view; the last column takes what rounding leaves.
+            int used = 0;
+            for (int c = 0; c < columns; ++c) {
+                const int width = c == columns - 1 ? available - used : over <= 0 ? widths[c] : int(widths[c] * share);
+                header->setSectionResizeMode(c, QHeaderView::Interactive);
+                header->resizeSection(c, width);
+                used += width;
+            }
+            return;
+        }
     }
     if (roomToShare) {
         // Starting widths, then the spare width: first to the cut columns, as

@@ -618,11 +618,12 @@ void TestModulesScreens::dashboardFallback()
                           "Action required < 60 days"}));
     QCOMPARE(labelTexts(screen, "financeAmount"),
              (QStringList{"12050.000 OMR", "3117.200 OMR", "8932.800 OMR", "12050.000 OMR"}));
-    // The fixed figures stand, and the message bar says why.
+    // The fixed figures stand, said to be example figures, and why.
     QVERIFY(MessageBar::current(screen));
     QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
-    QVERIFY2(MessageBar::current(screen)->text().startsWith("Live figures could not be loaded: "),
+    QVERIFY2(MessageBar::current(screen)->text().startsWith("Example figures \u2014 the server could not be reached: "),
              qPrintable(MessageBar::current(screen)->text()));
+    QCOMPARE(screen->loadNotice(), MessageBar::current(screen)->text());
     QVERIFY(screen->cardGrid()->columnCount() <= 2);
     QVERIFY(screen->alertList());
     QCOMPARE(screen->alerts()->rowCount(), 2);

@@ -75,7 +75,10 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
         row->addWidget(iconLabel(b.icon, colour, 30, tile));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(textLabel(b.tileLabel, tile, 13));
+        // The band's name wraps in a narrow window rather than widening it.
+        QLabel *name = textLabel(b.tileLabel, tile, 13);
+        name->setWordWrap(true);
+        texts->addWidget(name);
         m_tileCounts[i] = textLabel(QString(), tile, 24, true, colour);
         texts->addWidget(m_tileCounts[i]);
         row->addLayout(texts, 1);
