@@ -135,6 +135,7 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     const QString notes(20000, QLatin1Char('n'));
     QString longWorker = worker;
     longWorker.replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '%1')").arg(notes));
+    longWorker.replace(QStringLiteral("'LB-1004'"), QStringLiteral("'LB-1005'"));   // a badge of its own
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(longWorker)).status, 200);
     QCOMPARE(m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject().value("notes").toString(), notes);
     // Numbers as the client may write them: exponent, negative.
