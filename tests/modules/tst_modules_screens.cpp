@@ -271,11 +271,20 @@ void TestModulesScreens::laboursNewWorker()
 
     field<QLineEdit>(dialog, "Agency Cost Rate (OMR/h)")->setText("1.70");
     choose(field<QComboBox>(dialog, "Status"), "On Leave");
+    // A badge another worker holds: the server's refusal, in the dialog.
+    field<QLineEdit>(dialog, "Badge / ID No *")->setText("LB-1002");
     QPointer<FormDialog> guard(dialog);
     dialog->confirmButton()->click();
-    QCOMPARE(saves.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(guard && !guard->isBusy(), kWaitMs);
+    QCOMPARE(dialog->failureText(),
+             "The worker was not saved: The server answered 409: another worker already has the badge number \"LB-1002\".");
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QCOMPARE(screen->model()->totalCount(), before);
+    field<QLineEdit>(dialog, "Badge / ID No *")->setText(QStringLiteral("LB-%1").arg(before + 1001));
+    dialog->confirmButton()->click();
+    QCOMPARE(saves.count(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);   // saved: the dialog goes
-    const Labour sent = saves.at(0).at(0).value<Labour>();
+    const Labour sent = saves.at(1).at(0).value<Labour>();
     QCOMPARE(sent.id, 0);
     QCOMPARE(sent.first_name, "Karim");
     QCOMPARE(sent.last_name, "");
