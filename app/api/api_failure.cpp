@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 #include "net/reply_decoding.h"
+#include "session/global.h"
 
 #include <QJsonObject>
 
@@ -36,7 +37,9 @@ QString ApiFailure::describe() const
     case Kind::None:
         return {};
     case Kind::NoAnswer:
-        return withDetail(QStringLiteral("The server cannot be reached"), detail);
+        return withDetail(server.isEmpty() ? QStringLiteral("The server cannot be reached")
+                                           : QStringLiteral("The server cannot be reached at ") + server,
+                          detail);
     case Kind::TimedOut:
         return QStringLiteral("The server did not answer in time.");
     case Kind::HttpStatus:
@@ -59,6 +62,7 @@ ApiFailure ApiFailure::fromReply(const net::HttpReply &reply)
     } else if (!reply.replied) {
         f.kind = Kind::NoAnswer;
         f.detail = reply.error;
+        f.server = global::serverUrl.isEmpty() ? QStringLiteral("\"\"") : global::serverUrl;
     } else if (reply.status != 200) {
         f.kind = Kind::HttpStatus;
         f.status = reply.status;

@@ -27,9 +27,11 @@ struct ApiFailure {
     Kind kind = Kind::None;
     int status = 0;   // HttpStatus: the status code
     QString detail;   // the server's {"error": …} text, or the transport / decoding error
+    QString server;   // NoAnswer: the server address the call went to (named in describe())
 
     bool failed() const { return kind != Kind::None; }
-    // The reason in words, one sentence, e.g. "The server answered 401: Unknown company.".
+    // The reason in words, one sentence, e.g. "The server answered 401: Unknown company.",
+    // "The server cannot be reached at http://10.0.0.5:8080/ (Connection refused).".
     QString describe() const;
 
     // The failure a reply stands for: none for a 200 reply; otherwise its
@@ -38,7 +40,8 @@ struct ApiFailure {
     static ApiFailure fromReply(const net::HttpReply &reply);
     static ApiFailure badReply(const QString &detail);
 
-    bool operator==(const ApiFailure &) const = default;
+    // The same failure: kind, status and detail (the address is only for the message).
+    bool operator==(const ApiFailure &o) const { return kind == o.kind && status == o.status && detail == o.detail; }
 };
 
 template<typename T>

@@ -25,6 +25,9 @@ namespace {
 constexpr int kSignInDeadlineMs = 8000;
 constexpr int kRegisterDeadlineMs = 6000;
 constexpr int kCollectionDeadlineMs = 4000;
+// A save (a record, a mobilisation, a quotation, a posting) waits at most this
+// long for its answer; its dialog shows progress meanwhile.
+constexpr int kSaveDeadlineMs = 15000;
 
 const QString kInvalidCredentials = QStringLiteral("Invalid email or password");
 const QString kRegistrationFailed =
@@ -67,8 +70,9 @@ QString noReplyReason(const net::HttpReply &reply)
 {
     if (reply.timedOut)
         return QStringLiteral("The server did not answer in time.");
-    return reply.error.isEmpty() ? QStringLiteral("The server cannot be reached.")
-                                 : QStringLiteral("The server cannot be reached (") + reply.error + QStringLiteral(").");
+    const QString where = QStringLiteral("The server cannot be reached at ")
+                          + (global::serverUrl.isEmpty() ? QStringLiteral("\"\"") : global::serverUrl);
+    return reply.error.isEmpty() ? where + u'.' : where + QStringLiteral(" (") + reply.error + QStringLiteral(").");
 }
 
 // The server's own words in a JSON answer ({"error": …} or {"message": …}), as a sentence; empty when none.
@@ -188,22 +192,24 @@ QCoro::Task<ApiResult<QList<Record>>> collectionWithGatewayFallback(QString reso
 // A save's POST of JSON with "x-dataid" and the action's Idempotency-Key.
 net::HttpRequest savePost(const QString &path, const QByteArray &json, const QByteArray &idempotencyKey)
 {
-    net::HttpRequest request = jsonPost(path, json, 0);
+    net::HttpRequest request = jsonPost(path, json, kSaveDeadlineMs);
     request.headers.append(qMakePair(QByteArray("x-dataid"), global::dataId.toUtf8()));
     request.headers.append(qMakePair(QByteArray(net::kIdempotencyKeyHeader), idempotencyKey));
     return request;
 }
 
 // POST of a record's JSON; a reply says saved (200) or why not. Without any
-// reply, the gateway insert, saved when the new id is > 0. Both carry the
-// same Idempotency-Key: a REST save that was applied although its answer was
-// lost is not inserted a second time.
+// reply (the server refused the connection or cannot be reached), the gateway
+// insert, saved when the new id is > 0. Both carry the same Idempotency-Key: a
+// REST save that was applied although its answer was lost is not inserted a
+// second time. A server that took the request and did not answer by the
+// deadline is not asked again: the save reports the time-out.
 QCoro::Task<ApiFailure> saveRecord(QString resource, QByteArray json, std::optional<QString> insert)
 {
     const QByteArray key = net::newIdempotencyKey();
     const net::HttpReply reply = co_await net::send(savePost(QStringLiteral("api/") + resource, json, key));
     const ApiFailure failure = ApiFailure::fromReply(reply);
-    if (reply.replied || !insert)
+    if (reply.replied || reply.timedOut || !insert)
         co_return failure;
     const QString id = co_await datas::datasid(*insert, key);
     if (global::intParse(id) > 0)

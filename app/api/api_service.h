@@ -76,8 +76,9 @@ public:
     static QCoro::Task<ApiResult<QList<Timesheet>>> getTimesheets();
 
     // --- Saves: POST the record's toJson to "api/clients" / "api/labours" with
-    // "x-dataid", no time-out. Any reply: saved exactly for status 200 (no
-    // failure), otherwise the status and the server's reason. No reply at all:
+    // "x-dataid", 15 s. Any reply: saved exactly for status 200 (no
+    // failure), otherwise the status and the server's reason. No answer by the
+    // deadline: the time-out (nothing else is tried). No reply at all:
     // the gateway insert (the record's id is not sent); saved when its reply
     // read as an integer is > 0, otherwise the REST call's failure. Each call
     // is one action of the user: its requests carry one new Idempotency-Key.
@@ -97,8 +98,9 @@ public:
     static QCoro::Task<RestResult> getJson(QString resourcePath);
     // POST serverUrl + resourcePath with "Content-Type: application/json",
     // "x-dataid: " + dataId and a new Idempotency-Key (each call is one action
-    // of the user), body the object as UTF-8 JSON with its keys in order. A
-    // 200 reply's JSON body is in json (jsonOk); one that is not JSON is no
-    // failure of the save. Example: postJson("api/deployments", body).
+    // of the user), body the object as UTF-8 JSON with its keys in order, 15 s
+    // (a time-out is its failure). A 200 reply's JSON body is in json (jsonOk);
+    // one that is not JSON is no failure of the save. Example:
+    // postJson("api/deployments", body).
     static QCoro::Task<RestResult> postJson(QString resourcePath, OrderedJsonObject body);
 };

@@ -1,5 +1,7 @@
 #include "ui/field_grid.h"
 
+#include "ui/elided_label.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +16,9 @@ FieldGrid::FieldGrid(QWidget *parent, CaptionMaker caption) : QWidget(parent), m
     m_grid->setColumnStretch(1, 1);
     if (!m_caption) {
         m_caption = [](const QString &text, QWidget *p) {
-            auto *label = new QLabel(text, p);
+            // A caption never widens its field: cut with "…", whole in its tooltip.
+            auto *label = new ElidedLabel(p);
+            label->setText(text);
             label->setObjectName(QStringLiteral("fieldLabel"));
             return label;
         };

@@ -1,5 +1,7 @@
 #include "ui/figure_strip.h"
 
+#include "ui/elided_label.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,11 @@ int FigureStrip::addFigure(const QString &caption, const QString &value, const Q
     auto *captionLabel = new QLabel(caption, this);
     captionLabel->setObjectName(QStringLiteral("figureCaption"));
     captionLabel->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 12px;"));
-    auto *valueLabel = new QLabel(value, this);
+    // A narrow window wraps the captions and elides the values (whole in the
+    // tooltip) rather than growing.
+    captionLabel->setWordWrap(true);
+    auto *valueLabel = new ElidedLabel(this);
+    valueLabel->setText(value);
     valueLabel->setObjectName(QStringLiteral("figureValue"));
     QFont vf = valueLabel->font();
     vf.setPixelSize(20);

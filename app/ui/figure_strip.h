@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class ElidedLabel;
 class QLabel;
 
 class FigureStrip : public QWidget {
@@ -30,5 +31,5 @@ private:
     bool m_rules;
     QHBoxLayout *m_layout;
     QList<QLabel *> m_captions;
-    QList<QLabel *> m_values;
+    QList<ElidedLabel *> m_values;
 };

@@ -1,6 +1,9 @@
 #include "ui/form_dialog.h"
 
+#include "ui/busy_button.h"
+#include "ui/choice_box.h"
 #include "ui/field_grid.h"
+#include "ui/typed_number.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +40,8 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Fields narrow with the dialog (long choices are elided): never sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *fields = new FieldGrid(scroll);
     fields->setObjectName(QStringLiteral("dialogFields"));
     m_grid = fields;
@@ -56,8 +61,10 @@ FormDialog::FormDialog(const QString &title, const QString &confirmText, QWidget
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setProperty("themeRole", QStringLiteral("outlined"));
-    m_confirm = new QPushButton(confirmText, this);
+    m_confirm = new BusyButton(confirmText, this);
     m_confirm->setDefault(true);
+    // Busy, the button shows progress in place of its caption at the same size.
+    m_confirm->setMinimumWidth(m_confirm->sizeHint().width());
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     outer->addLayout(buttons);
@@ -89,7 +96,7 @@ QLineEdit *FormDialog::addText(const QString &label, const QString &initial, Wid
 
 QComboBox *FormDialog::addChoice(const QString &label, const QList<Choice> &choices, const QString &current, Width width)
 {
-    auto *box = new QComboBox;
+    auto *box = new ChoiceBox;
     setChoices(box, choices, current);
     addField(label, box, width);
     return box;
@@ -133,8 +140,8 @@ QLineEdit *FormDialog::addNumber(const QString &label, const QString &initial, i
 {
     auto *edit = new QLineEdit(initial);
     const QString pattern = decimals > 0
-                                ? QStringLiteral("-?[0-9]*([.][0-9]{0,%1})?").arg(decimals)
-                                : QStringLiteral("-?[0-9]*");
+                                ? QStringLiteral("-?[0-9,]*([.][0-9]{0,%1})?").arg(decimals)
+                                : QStringLiteral("-?[0-9,]*");
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     addField(label, edit, width);
@@ -143,13 +150,19 @@ QLineEdit *FormDialog::addNumber(const QString &label, const QString &initial, i
 
 void FormDialog::finishSave(bool saved, const QString &failure)
 {
+    setBusy(false);
     if (saved) {
+        accept();
         deleteLater();
         return;
     }
-    m_failure->setText(failure);
-    m_failure->setVisible(!failure.isEmpty());
-    open();
+    showFailure(failure);
+}
+
+void FormDialog::showFailure(const QString &text)
+{
+    m_failure->setText(text);
+    m_failure->setVisible(!text.isEmpty());
 }
 
 QString FormDialog::failureText() const
@@ -165,19 +178,49 @@ QString FormDialog::choiceValue(const QComboBox *box, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-void FormDialog::setValidator(std::function<bool()> validator)
+void FormDialog::setValidator(std::function<QString()> validator)
 {
     m_validator = std::move(validator);
 }
 
+void FormDialog::setValidator(std::function<bool()> validator)
+{
+    m_validator = [validator = std::move(validator)] { return validator() ? QString() : QStringLiteral(" "); };
+}
+
+QString FormDialog::requiredProblem(const QString &label)
+{
+    return TypedNumber::fieldName(label) + QStringLiteral(" is required.");
+}
+
+void FormDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_confirm->setBusy(busy);
+    m_cancel->setEnabled(!busy);
+    // The fields stay readable but cannot change under a running request.
+    m_grid->setEnabled(!busy);
+}
+
+void FormDialog::reject()
+{
+    if (m_busy)
+        return;
+    QDialog::reject();
+}
+
 void FormDialog::confirm()
 {
-    if (m_validator && !m_validator())
+    if (m_busy)
         return;
-    // Hidden first: the request starts only after the dialog is off screen.
-    // It is kept, with what was typed, until the screen settles it.
-    m_failure->hide();
-    accept();
+    const QString problem = m_validator ? m_validator() : QString();
+    if (!problem.isEmpty()) {
+        showFailure(problem.trimmed());
+        return;
+    }
+    // The dialog stays on screen, busy, until the screen settles the request.
+    showFailure({});
+    setBusy(true);
     emit confirmed();
 }
 

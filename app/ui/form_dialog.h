@@ -1,25 +1,34 @@
 #pragma once
 // The entry dialog of the module screens: a title, fields in rows of two (or one
-// full-width field), "Cancel" and one confirm button. The confirm button first
-// asks the validator (a false answer keeps the dialog open, showing nothing),
-// then hides the dialog, then emits confirmed(): the screen sends its request
-// from there, after the dialog is off screen, and settles it with finishSave():
-// a completed save deletes the dialog; a failed one opens it again with
-// everything the user typed and the reason above the buttons. A cancelled
-// dialog deletes itself.
+// full-width field), "Cancel" and one confirm button.
+//
+// The confirm button first asks the validator: a refusal (a text naming the
+// field, e.g. "Company Name is required.") is shown above the buttons and the
+// dialog stays as it is. Otherwise the dialog turns busy (confirm button shows
+// progress, it and Cancel do nothing, Escape does not close it, the fields
+// cannot be edited) and emits confirmed(): the screen sends its request from
+// there and settles it with finishSave(): a completed save closes and deletes
+// the dialog; a failed or timed-out one ends the busy state and shows the
+// reason above the buttons, with everything the user typed still in place.
+// The dialog never hides while its request runs, so a screen has one dialog
+// per form on screen, never a stack of hidden ones. The time limit is the
+// request's own (ApiService's saves and postJson have one). A cancelled dialog
+// deletes itself.
 //
 //   auto *dlg = new FormDialog("Register Hiring Contractor", "Save Contractor", this);
 //   QLineEdit *name  = dlg->addText("Company Name *", {}, FormDialog::Width::Full);
-//   QLineEdit *phone = dlg->addText("Phone / Mobile");
-//   QComboBox *terms = dlg->addChoice("Payment Terms",
-//       {{"Immediate", "Immediate"}, {"Net 15 Days", "Net 15"}, {"Net 30 Days", "Net 30"}}, "Net 30");
-//   dlg->setValidator([=] { return !name->text().trimmed().isEmpty(); });
+//   QLineEdit *limit = dlg->addText("Credit Limit (OMR)", "15000");
+//   dlg->setValidator([=]() -> QString {
+//       if (name->text().trimmed().isEmpty())
+//           return FormDialog::requiredProblem("Company Name *");   // "Company Name is required."
+//       return TypedNumber::read("Credit Limit (OMR)", limit->text(), NumberRange::amount()).problem;
+//   });
 //   connect(dlg, &FormDialog::confirmed, this, [=] {
-//       Client c; c.company_name = name->text().trimmed();
-//       c.payment_terms = FormDialog::choiceValue(terms, "Net 30"); ...
-//       _saveClient(c, dlg);            // ends with dlg->finishSave(...)
+//       _saveClient(client, dlg);       // ends with dlg->finishSave(...) (ModulePage::settleSave)
 //   });
 //   dlg->open();
+
+#include "ui/busy_button.h"
 
 #include <QDate>
 #include <QDialog>
@@ -47,7 +56,8 @@ public:
     QLineEdit *addText(const QString &label, const QString &initial = {}, Width width = Width::Half);
     // A drop-down of labelled values with `current` selected. A current value that
     // is not among the choices is added as its own entry, so it stays selected and
-    // is kept unless the user picks another.
+    // is kept unless the user picks another. A long choice is elided, whole in
+    // the tooltip (a ChoiceBox).
     QComboBox *addChoice(const QString &label, const QList<Choice> &choices, const QString &current,
                          Width width = Width::Half);
     // A calendar date, shown and read as yyyy-MM-dd.
@@ -68,13 +78,29 @@ public:
     // The value of the selected choice, or `fallback` when nothing is selected.
     static QString choiceValue(const QComboBox *box, const QString &fallback);
 
-    // Settles a confirmed dialog: saved, it goes away; not saved, it opens
-    // again as the user left it, showing `failure` above the buttons.
+    // Settles a confirmed dialog: saved, it closes and goes away; not saved,
+    // it stops being busy and shows `failure` above the buttons, the fields
+    // as the user left them.
     void finishSave(bool saved, const QString &failure = {});
-    // The failure shown, empty when none.
+    // The failure or refusal shown, empty when none.
     QString failureText() const;
+    // Shows a refusal or failure above the buttons (empty: hides it).
+    void showFailure(const QString &text);
 
+    // Asked when the confirm button is pressed: an empty answer lets the
+    // dialog go ahead; any other text is shown and nothing is confirmed.
+    void setValidator(std::function<QString()> validator);
+    // The same without a reason: false refuses silently.
     void setValidator(std::function<bool()> validator);
+    // "<label without its * mark> is required."
+    static QString requiredProblem(const QString &label);
+
+    // A confirmed dialog waiting for its request: see above.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+
+    // Escape and the window's close do nothing while busy.
+    void reject() override;
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
     QString title() const;
@@ -85,7 +111,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 signals:
-    // The confirm button passed the validator and the dialog has closed.
+    // The confirm button passed the validator; the dialog is busy until
+    // finishSave().
     void confirmed();
 
 private:
@@ -93,8 +120,9 @@ private:
 
     FieldGrid *m_grid;
     class QScrollArea *m_scroll;
-    std::function<bool()> m_validator;
-    QPushButton *m_confirm;
+    std::function<QString()> m_validator;
+    BusyButton *m_confirm;
+    bool m_busy = false;
     QPushButton *m_cancel;
     QLabel *m_failure;
 };

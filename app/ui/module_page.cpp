@@ -7,6 +7,10 @@
 #include "ui/page_header.h"
 #include "ui/progress_circle.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +21,32 @@ ModulePage::ModulePage(const QString &title, const QString &subtitle, QWidget *p
     m_layout->setSpacing(20);
     m_header = new PageHeader(title, subtitle, this);
     m_layout->addWidget(m_header);
+
+    // A load that failed, said until a later load succeeds.
+    m_notice = new QFrame(this);
+    m_notice->setObjectName(QStringLiteral("loadNotice"));
+    m_notice->setStyleSheet(QStringLiteral("QFrame#loadNotice { background-color: rgba(244, 63, 94, 31); "
+                                           "border: 1px solid rgba(244, 63, 94, 110); border-radius: 8px; }"
+                                           "QFrame#loadNotice QLabel { background: transparent; border: none; }"));
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(12, 8, 8, 8);
+    m_noticeText = new QLabel(m_notice);
+    m_noticeText->setObjectName(QStringLiteral("loadNoticeText"));
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setTextFormat(Qt::PlainText);
+    m_noticeText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    noticeRow->addWidget(m_noticeText, 1);
+    m_retry = new QPushButton(QStringLiteral("Retry"), m_notice);
+    m_retry->setObjectName(QStringLiteral("loadNoticeRetry"));
+    m_retry->setProperty("themeRole", QStringLiteral("outlined"));
+    m_retry->hide();
+    noticeRow->addWidget(m_retry, 0, Qt::AlignVCenter);
+    connect(m_retry, &QPushButton::clicked, this, [this] {
+        if (m_retryLoad && !isLoading())
+            m_retryLoad();
+    });
+    m_notice->hide();
+    m_layout->addWidget(m_notice);
 
     m_stack = new QStackedWidget(this);
     m_blank = new QWidget(m_stack); // no body yet: the header stays at the top
@@ -35,7 +65,7 @@ void ModulePage::setFigureStrip(FigureStrip *strip)
         return;
     m_strip = strip;
     strip->setParent(this);
-    m_layout->insertWidget(1, strip);
+    m_layout->insertWidget(m_layout->indexOf(m_notice) + 1, strip);
 }
 
 void ModulePage::setToolbar(QWidget *toolbar)
@@ -73,6 +103,49 @@ void ModulePage::reportFailure(const ApiFailure &failure, const QString &what)
     if (!failure.failed())
         return;
     MessageBar::show(this, failureText(failure, what), MessageBar::Style::Error);
+}
+
+void ModulePage::reportLoad(const ApiFailure &failure, const QString &what)
+{
+    reportFailure(failure, what);
+    setLoadNotice(failure.failed() ? failureText(failure, what) : QString());
+}
+
+QString ModulePage::exampleFiguresText(const ApiFailure &failure)
+{
+    const bool unreached = failure.kind == ApiFailure::Kind::NoAnswer || failure.kind == ApiFailure::Kind::TimedOut;
+    return (unreached ? QStringLiteral("Example figures \u2014 the server could not be reached: ")
+                      : QStringLiteral("Example figures \u2014 the agency's figures could not be loaded: "))
+           + failure.describe();
+}
+
+void ModulePage::reportExampleFigures(const ApiFailure &failure)
+{
+    if (!failure.failed()) {
+        setLoadNotice({});
+        return;
+    }
+    const QString text = exampleFiguresText(failure);
+    MessageBar::show(this, text, MessageBar::Style::Error);
+    setLoadNotice(text);
+}
+
+void ModulePage::setLoadNotice(const QString &text)
+{
+    m_noticeText->setText(text);
+    m_noticeText->setToolTip(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QString ModulePage::loadNotice() const
+{
+    return m_notice->isHidden() ? QString() : m_noticeText->text();
+}
+
+void ModulePage::setRetry(std::function<void()> retry)
+{
+    m_retryLoad = std::move(retry);
+    m_retry->setVisible(bool(m_retryLoad));
 }
 
 bool ModulePage::settleSave(FormDialog *dialog, const ApiFailure &failure, const QString &what)

@@ -19,10 +19,13 @@
 //       if (!ticket)
 //           co_return;                 // gone, or a newer load has started
 //       m_model->reset(r.value);
-//       if (!r.ok())
-//           reportFailure(r.failure);  // the message bar says why
+//       reportLoad(r.failure, "Clients could not be loaded");   // says why, until a load succeeds
 //       endLoad(ticket);
 //   }
+//
+// A load that failed stays said: the message bar says why for its 4 s, and a
+// notice under the header keeps saying it, with a "Retry" button that runs
+// the page's retry (setRetry), until a later load of the page succeeds.
 //
 // On its own (the shell's page for a module not built yet) it shows the title.
 
@@ -31,12 +34,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 #include <cstdint>
 
 struct ApiFailure;
 class FigureStrip;
 class FormDialog;
 class PageHeader;
+class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -67,6 +74,24 @@ public:
     // Shows why a call failed in the message bar (error style); `what` names
     // what could not be done, e.g. "Workers could not be loaded".
     void reportFailure(const ApiFailure &failure, const QString &what = {});
+    // The end of a load: failed, reportFailure and the notice (what + the
+    // reason); succeeded, the notice goes.
+    void reportLoad(const ApiFailure &failure, const QString &what);
+    // The end of a load whose failure left example figures on display (the
+    // screen's fixed demonstration values): the message bar, and the notice
+    // "Example figures — the server could not be reached: <reason>" (or "…
+    // the agency's figures could not be loaded: …" when the server answered)
+    // for as long as they stand. No failure: the notice goes.
+    void reportExampleFigures(const ApiFailure &failure);
+    static QString exampleFiguresText(const ApiFailure &failure);
+    // Shows `text` in the notice under the header until it is replaced or
+    // cleared (an empty text hides it).
+    void setLoadNotice(const QString &text);
+    QString loadNotice() const;
+    QPushButton *retryButton() const { return m_retry; }
+    // What the notice's "Retry" button runs (normally the page's load).
+    void setRetry(std::function<void()> retry);
+
     // Settles the dialog of a save that has answered: done, the dialog goes;
     // failed, the message bar and the reopened dialog (with what was typed)
     // say why. True when saved.
@@ -92,4 +117,8 @@ private:
     QWidget *m_blank;
     QWidget *m_loading;
     bool m_loadingFlag = false;
+    QWidget *m_notice;
+    QLabel *m_noticeText;
+    QPushButton *m_retry;
+    std::function<void()> m_retryLoad;
 };

@@ -21,6 +21,8 @@ PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *p
     tf.setPixelSize(22);
     tf.setWeight(QFont::Bold);
     m_title->setFont(tf);
+    // A long title wraps rather than widening the window.
+    m_title->setWordWrap(true);
     m_subtitle = new QLabel(subtitle, this);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     m_subtitle->setWordWrap(true);

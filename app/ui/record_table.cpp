@@ -1,9 +1,12 @@
 #include "ui/record_table.h"
 
+#include "ui/cell.h"
 #include "ui/record_table_delegate.h"
 #include "ui/record_table_model_base.h"
 
 #include <QHeaderView>
+
+#include <cmath>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -43,7 +46,11 @@ void RecordTable::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
     if (model) {
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { viewport()->update(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            applyColumnWidths();
+            viewport()->update();
+        });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RecordTable::applyColumnWidths);
         connect(model, &QAbstractItemModel::columnsInserted, this, &RecordTable::applyColumnWidths);
     }
     applyColumnWidths();
@@ -66,16 +73,83 @@ void RecordTable::applyColumnWidths()
     const int available = viewport()->width();
     const bool roomToShare = shared == 0 || available - fixed >= shared * kMinSharedWidth;
     const int wanted = fixed + shared * kMinSharedWidth;
-    const double share = wanted > 0 ? double(available) / wanted : 1.0;
-    if (!roomToShare && share >= kMinFitShare) {
-        // Everything in view: each column in proportion to the width it wants.
+    if (!roomToShare) {
+        // Not quite wide enough: first the columns whose texts need less than
+        // their width give up the difference, in proportion; then, if that is
+        // not enough, every column gives up the same share of what is left.
+        QList<int> widths(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int own = records ? records->columnWidth(c) : 0;
+            widths[c] = own > 0 ? own : kMinSharedWidth;
+        }
+        const QList<int> needed = neededWidths(columns);
+        int over = wanted - available;
+        int slack = 0;
+        for (int c = 0; c < columns; ++c)
+            slack += qMax(0, widths[c] - qMax(needed[c], header->minimumSectionSize()));
+        if (slack > 0) {
+            const double part = qMin(1.0, double(over) / slack);
+            for (int c = 0; c < columns; ++c) {
+                const int less = int(std::ceil(qMax(0, widths[c] - qMax(needed[c], header->minimumSectionSize())) * part));
+                const int taken = qMin(less, qMax(0, over));
+                widths[c] -= taken;
+                over -= taken;
+            }
+        }
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        const double share = total > 0 ? double(available) / total : 1.0;
+        if (over <= 0 || share >= kMinFitShare) {
+            // Everything in view; the last column takes what rounding leaves.
+            int used = 0;
+            for (int c = 0; c < columns; ++c) {
+                const int width = c == columns - 1 ? available - used : over <= 0 ? widths[c] : int(widths[c] * share);
+                header->setSectionResizeMode(c, QHeaderView::Interactive);
+                header->resizeSection(c, width);
+                used += width;
+            }
+            return;
+        }
+    }
+    if (roomToShare) {
+        // Starting widths, then the spare width: first to the cut columns, as
+        // much as each needs (in proportion when there is not enough), then
+        // to the columns without a width of their own.
+        QList<int> widths(columns);
         int used = 0;
         for (int c = 0; c < columns; ++c) {
             const int own = records ? records->columnWidth(c) : 0;
-            const int width = c == columns - 1 ? available - used : int((own > 0 ? own : kMinSharedWidth) * share);
+            widths[c] = own > 0 ? own : kMinSharedWidth;
+            used += widths[c];
+        }
+        int spare = available - used;
+        const QList<int> needed = neededWidths(columns);
+        int missing = 0;
+        for (int c = 0; c < columns; ++c)
+            missing += qMax(0, needed[c] - widths[c]);
+        if (missing > 0 && spare > 0) {
+            const double part = qMin(1.0, double(spare) / missing);
+            for (int c = 0; c < columns; ++c) {
+                const int more = int(qMax(0, needed[c] - widths[c]) * part);
+                widths[c] += more;
+                spare -= more;
+            }
+        }
+        QList<int> takers;
+        for (int c = 0; c < columns; ++c)
+            if ((records ? records->columnWidth(c) : 0) <= 0)
+                takers.append(c);
+        if (takers.isEmpty() && columns > 0)
+            takers.append(columns - 1);
+        for (int i = 0; i < takers.size() && spare > 0; ++i) {
+            const int more = spare / int(takers.size() - i);
+            widths[takers[i]] += more;
+            spare -= more;
+        }
+        for (int c = 0; c < columns; ++c) {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
-            header->resizeSection(c, width);
-            used += width;
+            header->resizeSection(c, widths[c]);
         }
         return;
     }
@@ -84,13 +158,31 @@ void RecordTable::applyColumnWidths()
         if (width > 0) {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             header->resizeSection(c, width);
-        } else if (roomToShare) {
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
             header->resizeSection(c, kMinSharedWidth);
         }
     }
+}
+
+QList<int> RecordTable::neededWidths(int columns) const
+{
+    QList<int> needed(columns, 0);
+    QAbstractItemModel *m = model();
+    if (!m)
+        return needed;
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    for (int c = 0; c < columns; ++c)
+        needed[c] = headerMetrics.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 24;
+    const int rows = m->rowCount();
+    const int first = qMax(0, rowAt(0));
+    const int last = qMin(rows, first + kMeasuredRows);
+    for (int r = first; r < last; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Cell cell = m->index(r, c).data(RecordTableModelBase::CellRole).value<Cell>();
+            needed[c] = qMax(needed[c], RecordTableDelegate::contentWidth(cell, font()));
+        }
+    return needed;
 }
 
 void RecordTable::resizeEvent(QResizeEvent *event)

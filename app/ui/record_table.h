@@ -38,12 +38,19 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Columns with a width of their own keep it; the others share what is left,
-    // at least kMinSharedWidth each. When that does not fit, every column gives
-    // up the same share of its width (cells elide) down to kMinFitShare of it;
-    // only a table narrower still scrolls sideways.
+    // Columns with a width of their own start with it; the others with
+    // kMinSharedWidth. Width left over goes first to the columns whose texts
+    // (in the rows on display, up to kMeasuredRows of them) are cut, as much
+    // as each needs, and what is left then to the columns without a width of
+    // their own. When the starting widths do not fit, the columns wider than
+    // their texts give up the difference first, then every column the same
+    // share of its width (cells elide) down to kMinFitShare of it; only a
+    // table narrower still scrolls sideways.
     static constexpr int kMinSharedWidth = 170;
     static constexpr double kMinFitShare = 0.6;
+    static constexpr int kMeasuredRows = 60;
     void applyColumnWidths();
+    // The width each column's texts need in the rows on display (its header too).
+    QList<int> neededWidths(int columns) const;
     QString m_emptyText;
 };

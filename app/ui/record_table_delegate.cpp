@@ -100,6 +100,25 @@ void RecordTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
+int RecordTableDelegate::contentWidth(const Cell &cell, const QFont &font)
+{
+    switch (cell.kind) {
+    case Cell::Kind::Chip:
+        return StatusChip::chipSize(cell.text, font).width() + kPadX + kPadX / 2;
+    case Cell::Kind::Action:
+        return kActionSize + kPadX;
+    case Cell::Kind::Text:
+        break;
+    }
+    QFont main = font;
+    if (cell.boldText)
+        main.setWeight(QFont::Bold);
+    int width = QFontMetrics(main).horizontalAdvance(cell.text);
+    if (!cell.secondLine.isEmpty())
+        width = qMax(width, QFontMetrics(smaller(font)).horizontalAdvance(cell.secondLine));
+    return width + kPadX + kPadX / 2 + 2;
+}
+
 QSize RecordTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // Fixed: rows never measure their contents, so huge tables stay cheap.

@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+struct Cell;
+
 class RecordTableDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -15,6 +17,8 @@ public:
 
     // Where an action cell's icon button sits inside the cell's rectangle.
     static QRect actionRect(const QRect &cellRect);
+    // The width a cell needs to show its texts whole, padding included.
+    static int contentWidth(const Cell &cell, const QFont &font);
 
 signals:
     void actionClicked(const QModelIndex &index);

@@ -1,5 +1,7 @@
 #include "service/accounting_service.h"
 
+#include "repo/field_bounds.h"
+
 #include "repo/chart_of_accounts.h"
 #include "repo/invoice_repository.h"
 #include "repo/ledger_repository.h"
@@ -140,7 +142,7 @@ QJsonObject AccountingService::postReceipt(const QString &dataId, const JsonInpu
     body.integer(QStringLiteral("client_id"), 0); // sent by the client, but the name decides
     NewReceipt receipt;
     receipt.clientName = body.requiredText(QStringLiteral("client_name"));
-    receipt.amount = body.amount(QStringLiteral("amount"), 0, true);
+    receipt.amount = body.limited(QStringLiteral("amount"), QStringLiteral("Amount Received"), 0, kMaxTypedAmount, true);
     receipt.paymentMethod = body.text(QStringLiteral("payment_method"), QStringLiteral("Bank Transfer")).trimmed();
     receipt.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
     receipt.notes = body.text(QStringLiteral("notes")).trimmed();
@@ -166,7 +168,7 @@ QJsonObject AccountingService::postExpense(const QString &dataId, const JsonInpu
         throw ApiError(400, QStringLiteral("unknown expense category; expected one of: %1")
                                 .arg(ChartOfAccounts::expenseCategories().join(QStringLiteral(", "))));
     expense.description = body.text(QStringLiteral("description")).trimmed();
-    expense.amount = body.amount(QStringLiteral("amount"), 0, true);
+    expense.amount = body.limited(QStringLiteral("amount"), QStringLiteral("Amount"), 0, kMaxTypedAmount, true);
     expense.paymentMethod = body.text(QStringLiteral("payment_method"), QStringLiteral("Bank Transfer")).trimmed();
     expense.referenceNo = body.text(QStringLiteral("reference_no")).trimmed();
 

@@ -1,5 +1,7 @@
 #include "service/crm_service.h"
 
+#include "repo/field_bounds.h"
+
 #include "repo/sequence_repository.h"
 #include "service/api_error.h"
 #include "service/company_lookup.h"
@@ -44,10 +46,10 @@ QJsonObject CrmService::createQuotation(const QString &dataId, const JsonInput &
     quotation.contactPerson = body.text(QStringLiteral("contact_person")).trimmed();
     quotation.mobile = body.text(QStringLiteral("mobile")).trimmed();
     quotation.tradeRequested = body.text(QStringLiteral("trade_requested")).trimmed();
-    quotation.headcount = body.integer(QStringLiteral("headcount_requested"), 10);
-    if (quotation.headcount < 1 || quotation.headcount > 100000)
-        throw ApiError(400, QStringLiteral("field \"headcount_requested\" must be between 1 and 100000"));
-    quotation.offeredHourlyRate = body.amount(QStringLiteral("offered_hourly_rate"), 3.5);
+    quotation.headcount = body.limitedInteger(QStringLiteral("headcount_requested"), QStringLiteral("Headcount Needed"),
+                                              10, 1, kMaxHeadcount);
+    quotation.offeredHourlyRate = body.limited(QStringLiteral("offered_hourly_rate"),
+                                               QStringLiteral("Offered Billing Rate"), 3.5, kMaxHourlyRate);
     quotation.estimatedContractValue = body.amount(QStringLiteral("estimated_contract_value"),
                                                    estimatedValue(quotation.headcount, quotation.offeredHourlyRate));
     quotation.salespersonName = body.text(QStringLiteral("salesperson_name")).trimmed();

@@ -1,5 +1,7 @@
 #include "service/deployment_service.h"
 
+#include "repo/field_bounds.h"
+
 #include "repo/company_repository.h"
 #include "repo/deployment_repository.h"
 #include "repo/record_schema.h"
@@ -64,9 +66,11 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     deployment.clientId = clientId;
     deployment.siteId = *site;
     deployment.startDate = start;
-    deployment.agreedHourlyRate = body.amount(QStringLiteral("agreed_hourly_rate"),
-                                              worker->value(QStringLiteral("hourly_billing_rate")).toDouble());
-    deployment.agreedOtRate = body.amount(QStringLiteral("agreed_ot_rate"), deployment.agreedHourlyRate * 1.25);
+    deployment.agreedHourlyRate = body.limited(QStringLiteral("agreed_hourly_rate"), QStringLiteral("Agreed Hourly Rate"),
+                                               worker->value(QStringLiteral("hourly_billing_rate")).toDouble(),
+                                               kMaxHourlyRate);
+    deployment.agreedOtRate = body.limited(QStringLiteral("agreed_ot_rate"), QStringLiteral("Agreed OT Rate"),
+                                           deployment.agreedHourlyRate * 1.25, kMaxHourlyRate);
     deployment.shiftType = shift.isEmpty() ? QStringLiteral("Day Shift") : shift;
     deployment.notes = notes;
     const qint64 id = DeploymentRepository(db).insert(company.id, deployment);

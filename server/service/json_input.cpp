@@ -80,6 +80,34 @@ double JsonInput::amount(const QString &key, double fallback, bool positive) con
     return checkedAmount(key, number(key, fallback), positive);
 }
 
+double JsonInput::limited(const QString &key, const QString &name, double fallback, double max, bool positive) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (!value.isUndefined() && !value.isNull() && (!value.isDouble() || !std::isfinite(value.toDouble())))
+        throw ApiError(400, QStringLiteral("%1 must be a number (field \"%2\")").arg(name, key));
+    const double rounded = sql::round3(number(key, fallback));
+    const bool inRange = (positive ? rounded > 0 : rounded >= 0) && rounded <= max;
+    if (!inRange)
+        throw ApiError(400, QStringLiteral("%1 must be %2 and at most %3 (field \"%4\")")
+                                .arg(name, positive ? QStringLiteral("more than 0") : QStringLiteral("0 or more"))
+                                .arg(qint64(max))
+                                .arg(key));
+    return rounded;
+}
+
+qint64 JsonInput::limitedInteger(const QString &key, const QString &name, qint64 fallback, qint64 min, qint64 max) const
+{
+    const QJsonValue value = m_object.value(key);
+    const double number = value.toDouble();
+    const bool given = !value.isUndefined() && !value.isNull();
+    if (given && (!value.isDouble() || !std::isfinite(number) || std::floor(number) != number))
+        throw ApiError(400, QStringLiteral("%1 must be a whole number (field \"%2\")").arg(name, key));
+    const double whole = given ? number : double(fallback);
+    if (whole < double(min) || whole > double(max))
+        throw ApiError(400, QStringLiteral("%1 must be from %2 to %3 (field \"%4\")").arg(name).arg(min).arg(max).arg(key));
+    return qint64(whole);
+}
+
 double JsonInput::balance(const QString &key, double fallback) const
 {
     const double rounded = sql::round3(number(key, fallback));

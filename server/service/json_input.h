@@ -19,6 +19,12 @@ public:
     // A money amount or rate: the number rounded to the baisa, which must be
     // finite, not negative (above 0 when positive) and at most maxAmount.
     double amount(const QString &key, double fallback, bool positive = false) const;
+    // A number a user typed into a field with its own bound: rounded to the
+    // baisa, from 0 (above 0 when positive) to max; a refusal names the field
+    // as the forms label it (`name`) and by its key.
+    double limited(const QString &key, const QString &name, double fallback, double max, bool positive = false) const;
+    // The same for a whole number from min to max.
+    qint64 limitedInteger(const QString &key, const QString &name, qint64 fallback, qint64 min, qint64 max) const;
     // A balance: the number rounded to the baisa, finite and at most
     // maxAmount either side of 0.
     double balance(const QString &key, double fallback) const;

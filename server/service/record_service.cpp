@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString codeKey = QStringLiteral("client_code");
 const QString statusKey = QStringLiteral("status");
 
 } // namespace
@@ -52,28 +51,29 @@ bool RecordService::holdsWorkers() const
 
 bool RecordService::hasCodes() const
 {
-    return m_schema.field(codeKey) != nullptr;
+    return !m_schema.code.key.isEmpty() && m_schema.field(m_schema.code.key) != nullptr;
 }
 
-// A client code that no other client of the company holds: the next number of
-// the company's sequence, past the codes given by hand.
+// A code that no other record of the company holds: the next number of the
+// company's sequence, past the codes given by hand.
 QString RecordService::newCode(const QSqlDatabase &db, qint64 companyId) const
 {
+    const CodeSpec &spec = m_schema.code;
     RecordTable table(db, m_schema);
     SequenceRepository sequence(db);
-    const qint64 first = table.count(companyId) + 1;
+    const qint64 first = table.count(companyId) + 1 + spec.offset;
     for (;;) {
-        const qint64 number = sequence.next(companyId, codeKey, first);
-        const QString code = QStringLiteral("CL-%1").arg(number, 3, 10, QLatin1Char('0'));
-        if (!table.taken(companyId, codeKey, code))
+        const qint64 number = sequence.next(companyId, spec.key, first);
+        const QString code = spec.prefix + QStringLiteral("%1").arg(number, spec.digits, 10, QLatin1Char('0'));
+        if (!table.taken(companyId, spec.key, code))
             return code;
     }
 }
 
 void RecordService::requireFreeCode(const QSqlDatabase &db, qint64 companyId, const QString &code, qint64 id) const
 {
-    if (RecordTable(db, m_schema).taken(companyId, codeKey, code, id))
-        throw ApiError(409, QStringLiteral("another client already has the code \"%1\"").arg(code));
+    if (RecordTable(db, m_schema).taken(companyId, m_schema.code.key, code, id))
+        throw ApiError(409, m_schema.code.takenMessage.arg(code));
 }
 
 qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
@@ -88,6 +88,7 @@ qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
         record.insert(statusKey, WorkerStatus::settle(record.value(statusKey).toString(), std::nullopt, false));
     Transaction tx(db, m_database.dialect(), companyId);
     if (hasCodes()) {
+        const QString &codeKey = m_schema.code.key;
         const QString code = record.value(codeKey).toString();
         if (code.isEmpty())
             record.insert(codeKey, newCode(db, companyId));
@@ -124,6 +125,7 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
                                                        DeploymentRepository(db).hasActive(company.id, id)));
     if (changes.contains(m_schema.requiredText))
         requireName(changes);
+    const QString &codeKey = m_schema.code.key;
     if (hasCodes() && changes.contains(codeKey)) {
         const QString code = changes.value(codeKey).toString();
         const QString stored = existing->value(codeKey).toString();

@@ -16,10 +16,12 @@ class KeptReplies;
 // The registers the client edits (clients, workers): list, create for id 0,
 // update for a known id (of the fields the save sends; a client's balance is
 // the server's: taken as a new client's opening balance, never changed by a
-// later save). Client codes are unique per
-// company: a new client without one gets the next free "CL-nnn", and a save
-// never blanks one. A worker's status "Deployed" is the server's (see
-// WorkerStatus). REST saves and gateway inserts both come through here.
+// later save). Client codes and workers' badge numbers are unique per
+// company: a new record without one gets the next free "CL-nnn" / "LB-nnnn",
+// a save that gives one another record holds is refused (409), and a save
+// never blanks one. Typed rates and amounts must lie within their field's
+// bound (400 naming the field). A worker's status "Deployed" is the server's
+// (see WorkerStatus). REST saves and gateway inserts both come through here.
 class RecordService {
 public:
     RecordService(Database &database, const RecordSchema &schema, KeptReplies &kept);

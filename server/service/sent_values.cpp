@@ -18,7 +18,12 @@ QJsonObject sentValues(const RecordSchema &schema, const JsonInput &body, bool n
         }
         switch (spec.kind) {
         case FieldSpec::Kind::Real:
-            values.insert(spec.key, spec.serverOwned ? body.balance(spec.key, 0) : body.amount(spec.key, 0));
+            if (spec.serverOwned)
+                values.insert(spec.key, body.balance(spec.key, 0));
+            else if (spec.max > 0)
+                values.insert(spec.key, body.limited(spec.key, spec.name, 0, spec.max));
+            else
+                values.insert(spec.key, body.amount(spec.key, 0));
             break;
         case FieldSpec::Kind::Date: {
             const QString text = body.text(spec.key).trimmed();

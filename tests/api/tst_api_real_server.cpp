@@ -24,9 +24,9 @@ Client sampleClient(const QString &name, const QString &code = QStringLiteral("C
                   "Net 45", 2500.5, 10.25, "Active");
 }
 
-Labour sampleLabour(const QString &firstName)
+Labour sampleLabour(const QString &firstName, const QString &badge = QStringLiteral("LB-9"))
 {
-    return Labour(0, "LB-9", firstName, "Al'Hinai", "Oman", "Mason", "Skilled", "9", "P1", "2028-01-01", "N1",
+    return Labour(0, badge, firstName, "Al'Hinai", "Oman", "Mason", "Skilled", "9", "P1", "2028-01-01", "N1",
                   "2027-01-01", "Valid", "2026-12-31", 1.75, 4, "Camp B", "Available", "night shift only");
 }
 
@@ -124,7 +124,9 @@ private slots:
         ++copies;
         const Client client = sampleClient(name, QStringLiteral("CL-R%1").arg(copies));
         const Client gatewayClient = sampleClient(name, QStringLiteral("CL-G%1").arg(copies));
-        const Labour worker = sampleLabour(name);
+        // Badge numbers, like client codes, are the company's own: one per worker.
+        const Labour worker = sampleLabour(name, QStringLiteral("LB-R%1").arg(copies));
+        const Labour gatewayWorker = sampleLabour(name, QStringLiteral("LB-G%1").arg(copies));
         if (name.contains(QChar(0))) {
             // No text column can hold NUL (PostgreSQL's cannot): the server
             // refuses it and every save path reports the failure.
@@ -140,7 +142,7 @@ private slots:
         // The gateway insert (the path taken when the REST save gets no reply).
         const QString clientId = QCoro::waitFor(datas::datasid(*statements::insertClient(global::dataId, gatewayClient)));
         QVERIFY2(global::intParse(clientId) > 0, qPrintable(clientId));
-        const QString workerId = QCoro::waitFor(datas::datasid(*statements::insertLabour(global::dataId, worker)));
+        const QString workerId = QCoro::waitFor(datas::datasid(*statements::insertLabour(global::dataId, gatewayWorker)));
         QVERIFY2(global::intParse(workerId) > 0, qPrintable(workerId));
 
         // REST reads: both copies, field for field.
@@ -154,7 +156,7 @@ private slots:
         int workerCopies = 0;
         for (const Labour &l : QCoro::waitFor(ApiService::getLabours()).value)
             if (l.first_name == name) {
-                QCOMPARE(withoutId(l), worker);
+                QCOMPARE(withoutId(l), l.badge_no == gatewayWorker.badge_no ? gatewayWorker : worker);
                 ++workerCopies;
             }
         QCOMPARE(workerCopies, 2);
@@ -165,7 +167,7 @@ private slots:
         QCOMPARE(Client::fromJson(rows.first()).id, global::intParse(clientId));
         QCOMPARE(withoutId(Client::fromJson(rows.first())), gatewayClient);
         const QList<Row> workers = QCoro::waitFor(datas::fetchRows(*statements::newestFirst(global::dataId, "labours")));
-        QCOMPARE(withoutId(Labour::fromJson(workers.first())), worker);
+        QCOMPARE(withoutId(Labour::fromJson(workers.first())), gatewayWorker);
     }
 
     void otherLoads()

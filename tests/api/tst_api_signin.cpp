@@ -228,7 +228,9 @@ private slots:
         // Nothing answered: that is said, not a wrong password.
         QCOMPARE(result.value("success"), QVariant(false));
         const QString message = result.value("message").toString();
-        QVERIFY2(message.startsWith(QStringLiteral("The server cannot be reached (")), qPrintable(message));
+        // ...naming the address it went to.
+        QVERIFY2(message.startsWith(QStringLiteral("The server cannot be reached at ") + url + QStringLiteral(" (")),
+                 qPrintable(message));
     }
 
     void registrationFirstAddress()

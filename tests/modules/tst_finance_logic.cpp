@@ -78,6 +78,10 @@ private slots:
     void quotationNumbers_data();
     void quotationNumbers();
     void quotationBody();
+    void paymentRefusals_data();
+    void paymentRefusals();
+    void settingsRefused_data();
+    void settingsRefused();
 
     void settingsApplied_data();
     void settingsApplied();
@@ -195,9 +199,9 @@ void TestFinanceLogic::receiptBody_data()
         << "1200.00"
         << QByteArray(R"({"client_id":1,"client_name":"Galfar Engineering & Contracting","amount":1200,)"
                       R"("payment_method":"Bank Transfer","reference_no":"FT-994812","notes":"Partial payment for Sept timesheets"})");
-    QTest::newRow("grouping comma sends 0")
+    QTest::newRow("grouping comma reads as the number it writes")
         << "1,200.00"
-        << QByteArray(R"({"client_id":1,"client_name":"Galfar Engineering & Contracting","amount":0,)"
+        << QByteArray(R"({"client_id":1,"client_name":"Galfar Engineering & Contracting","amount":1200,)"
                       R"("payment_method":"Bank Transfer","reference_no":"FT-994812","notes":"Partial payment for Sept timesheets"})");
 }
 
@@ -207,6 +211,7 @@ void TestFinanceLogic::receiptBody()
     QFETCH(QByteArray, json);
     ReceiptForm form;
     form.amount = amount;
+    QVERIFY(form.problem().isEmpty());
     QCOMPARE(form.body().toJson(), json);
 
     // Texts trimmed, the client id always 1, blanks around the amount ignored.
@@ -219,6 +224,31 @@ void TestFinanceLogic::receiptBody()
     QCOMPARE(body.value("amount").toDouble(), 15.5);
     QCOMPARE(body.value("notes").toString(), "paid");
     QCOMPARE(ReceiptForm::amountLabel("SAR"), "Amount Received (SAR)");
+}
+
+void TestFinanceLogic::paymentRefusals_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("receiptProblem");   // the expense's is the same with its own label
+
+    QTest::newRow("word") << "abc" << "Amount Received (SAR): \u201Cabc\u201D is not a number.";
+    QTest::newRow("empty") << "" << "Amount Received (SAR): enter a number.";
+    QTest::newRow("nothing paid") << "0" << "Amount Received (SAR) must be more than 0 and at most 10,000,000.";
+    QTest::newRow("beyond any payment") << "99,999,999" << "Amount Received (SAR) must be more than 0 and at most 10,000,000.";
+}
+
+void TestFinanceLogic::paymentRefusals()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, receiptProblem);
+    ReceiptForm receipt;
+    receipt.currencyCode = QStringLiteral("SAR");
+    receipt.amount = amount;
+    QCOMPARE(receipt.problem(), receiptProblem);
+    ExpenseForm expense;
+    expense.currencyCode = QStringLiteral("SAR");
+    expense.amount = amount;
+    QCOMPARE(expense.problem(), QString(receiptProblem).replace("Amount Received (SAR)", "Amount (SAR)"));
 }
 
 void TestFinanceLogic::expenseBody_data()
@@ -245,12 +275,13 @@ void TestFinanceLogic::expenseBody()
     ExpenseForm form;
     form.category = category;
     form.description = QStringLiteral(" Diesel ");
-    form.amount = QStringLiteral("abc");
+    form.amount = QStringLiteral(" 1,450.5 ");
+    QVERIFY(form.problem().isEmpty());
     const OrderedJsonObject body = form.body();
     QCOMPARE(body.keys(), QStringList({"category", "description", "amount", "reference_no"}));
     QCOMPARE(body.value("category").toString(), sent);
     QCOMPARE(body.value("description").toString(), "Diesel");
-    QCOMPARE(body.value("amount").toDouble(), 0.0);
+    QCOMPARE(body.value("amount").toDouble(), 1450.5);
     QCOMPARE(body.value("reference_no").toString(), "TRX-10293");
 }
 
@@ -261,14 +292,18 @@ void TestFinanceLogic::quotationNumbers_data()
     QTest::addColumn<int>("headcountSent");
     QTest::addColumn<double>("rateSent");
     QTest::addColumn<double>("estimate");
+    QTest::addColumn<QString>("problem");   // empty: sent
 
-    QTest::newRow("defaults") << "10" << "4.50" << 10 << 4.5 << 28080.0;
-    QTest::newRow("25 x 3.75") << "25" << "3.75" << 25 << 3.75 << 58500.0;
-    QTest::newRow("12.5 is not whole") << "12.5" << "4.50" << 10 << 4.5 << 28080.0;
-    QTest::newRow("rate abc") << "10" << "abc" << 10 << 3.5 << 21840.0;
-    QTest::newRow("blanks around") << " 7 " << " 2 " << 7 << 2.0 << 8736.0;
-    QTest::newRow("both empty") << "" << "" << 10 << 3.5 << 21840.0;
-    QTest::newRow("grouped headcount") << "1,000" << "1" << 10 << 1.0 << 6240.0;
+    QTest::newRow("defaults") << "10" << "4.50" << 10 << 4.5 << 28080.0 << "";
+    QTest::newRow("25 x 3.75") << "25" << "3.75" << 25 << 3.75 << 58500.0 << "";
+    QTest::newRow("blanks around") << " 7 " << " 2 " << 7 << 2.0 << 8736.0 << "";
+    QTest::newRow("grouped headcount") << "1,000" << "1" << 1000 << 1.0 << 624000.0 << "";
+    QTest::newRow("12.5 is not whole") << "12.5" << "4.50" << 0 << 0.0 << 0.0 << "Headcount Needed must be a whole number.";
+    QTest::newRow("ten") << "ten" << "4.50" << 0 << 0.0 << 0.0 << "Headcount Needed: \u201Cten\u201D is not a number.";
+    QTest::newRow("both empty") << "" << "" << 0 << 0.0 << 0.0 << "Headcount Needed: enter a number.";
+    QTest::newRow("rate abc") << "10" << "abc" << 0 << 0.0 << 0.0 << "Offered Billing Rate (OMR/h): \u201Cabc\u201D is not a number.";
+    QTest::newRow("rate beyond an hour's worth")
+        << "10" << "99,999,999" << 0 << 0.0 << 0.0 << "Offered Billing Rate (OMR/h) must be from 0 to 1,000.";
 }
 
 void TestFinanceLogic::quotationNumbers()
@@ -278,10 +313,14 @@ void TestFinanceLogic::quotationNumbers()
     QFETCH(int, headcountSent);
     QFETCH(double, rateSent);
     QFETCH(double, estimate);
+    QFETCH(QString, problem);
     QuotationForm form;
     form.client = QStringLiteral("Galfar");
     form.headcount = headcount;
     form.rate = rate;
+    QCOMPARE(form.problem(), problem);
+    if (!problem.isEmpty())
+        return;
     const OrderedJsonObject body = form.body();
     QCOMPARE(body.value("headcount_requested").toInt(), headcountSent);
     QVERIFY(body.value("headcount_requested").isDouble());
@@ -292,7 +331,7 @@ void TestFinanceLogic::quotationNumbers()
 void TestFinanceLogic::quotationBody()
 {
     QuotationForm form;
-    QVERIFY(!form.canSend());
+    QCOMPARE(form.problem(), "Client Contractor is required.");
     form.client = QStringLiteral("   ");
     QVERIFY(!form.canSend());
     form.client = QStringLiteral(" Galfar ");
@@ -313,7 +352,38 @@ void TestFinanceLogic::settingsApplied_data()
     QTest::newRow("as typed") << "https://erp.example.om/" << "https://erp.example.om/";
     QTest::newRow("blanks trimmed") << "  http://10.0.0.5:8470/ \n" << "http://10.0.0.5:8470/";
     QTest::newRow("closing slash added") << "http://10.0.0.5:8470" << "http://10.0.0.5:8470/";
-    QTest::newRow("empty stays empty") << "   " << "";
+}
+
+void TestFinanceLogic::settingsRefused_data()
+{
+    QTest::addColumn<QString>("typedServer");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("serverProblem");
+    QTest::addColumn<QString>("currencyProblem");
+
+    QTest::newRow("no scheme, a blank") << "htp//wrong server" << "OMR" << "An address holds no blanks." << "";
+    QTest::newRow("misspelt scheme") << "htp://erp.example.om" << "OMR"
+                                     << "The address must begin with http:// or https://." << "";
+    QTest::newRow("no scheme") << "erp.example.om" << "OMR" << "The address must begin with http:// or https://." << "";
+    QTest::newRow("no host") << "http://" << "OMR" << "The address names no server after http:// or https://." << "";
+    QTest::newRow("query") << "http://erp.example.om/?x=1" << "OMR" << "The address must not hold \"?\" or \"#\"." << "";
+    QTest::newRow("empty") << "  " << "OMR" << "Enter the server's address, e.g. http://192.168.1.10:8080/." << "";
+    QTest::newRow("empty currency") << "http://10.0.0.5:8470" << "  " << "" << "Enter a currency code, e.g. OMR.";
+}
+
+void TestFinanceLogic::settingsRefused()
+{
+    QFETCH(QString, typedServer);
+    QFETCH(QString, currency);
+    QFETCH(QString, serverProblem);
+    QFETCH(QString, currencyProblem);
+    SettingsForm form;
+    form.serverUrl = typedServer;
+    form.currency = currency;
+    const SettingsForm::Problems problems = form.problems();
+    QCOMPARE(problems.serverUrl, serverProblem);
+    QCOMPARE(problems.currency, currencyProblem);
+    QVERIFY(problems.any());
 }
 
 void TestFinanceLogic::settingsApplied()

@@ -107,6 +107,7 @@ private slots:
     void crmRequestBody();
 
     void settingsSaveTrims();
+    void settingsRefuseAnAddressThatCannotWork();
     void settingsThemeTiles();
     void settingsLogOut();
     void settingsFromAvatarMenuAndSignOut();
@@ -281,9 +282,9 @@ void TestFinanceScreens::accountingRequestBodies_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("receipt with a grouping comma sends 0")
+    QTest::newRow("receipt with a grouping comma sends the number it writes")
         << true << "1,200.00" << QString()
-        << QByteArray(R"({"client_id":1,"client_name":"Galfar Engineering & Contracting","amount":0,)"
+        << QByteArray(R"({"client_id":1,"client_name":"Galfar Engineering & Contracting","amount":1200,)"
                       R"("payment_method":"Bank Transfer","reference_no":"FT-994812","notes":"Partial payment for Sept timesheets"})");
     QTest::newRow("expense Transport & Bus Fuel sends Transport")
         << false << " 75.5 " << "Transport & Bus Fuel"
@@ -321,8 +322,9 @@ void TestFinanceScreens::accountingRequestBodies()
     }
     confirmDialog(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(posts.count(), 1, kWaitMs);
-    // Refused: the dialog is back with what was typed.
-    QTRY_VERIFY(dialog->isVisible());
+    // Refused: the dialog is still there with what was typed.
+    QTRY_VERIFY(!dialog->isBusy());
+    QVERIFY(dialog->isVisible());
     QCOMPARE(field<QLineEdit>(dialog, amountLabel)->text(), amount);
 
     QList<ScriptableHttpServer::Request> sent;
@@ -420,9 +422,10 @@ void TestFinanceScreens::crmFromServerAndSend()
     QCOMPARE(dialog->width(), 480);
     QCOMPARE(field<QLineEdit>(dialog, "Trade / Craft Demanded *")->text(), "Certified Electricians");
     QCOMPARE(field<QLineEdit>(dialog, "Offered Billing Rate (OMR/h)")->text(), "4.50");
-    // Without a client nothing is sent and the dialog stays.
+    // Without a client nothing is sent and the dialog stays, saying why.
     dialog->confirmButton()->click();
     QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Client Contractor is required.");
     QTest::qWait(100);
     QCOMPARE(sends.count(), 0);
 
@@ -547,6 +550,40 @@ void TestFinanceScreens::settingsSaveTrims()
     auto window2 = host(accounting);
     waitLoaded(accounting, loads);
     QVERIFY2(accounting->summaryStrip()->value(0).endsWith(" SAR"), qPrintable(accounting->summaryStrip()->value(0)));
+}
+
+void TestFinanceScreens::settingsRefuseAnAddressThatCannotWork()
+{
+    global::currencyCode = "OMR";
+    global::serverUrl = m_server->baseUrl();
+    auto *screen = new SettingsScreen;
+    auto window = host(screen);
+    screen->serverUrlField()->setText("htp//wrong server");
+    screen->currencyField()->setText("  ");
+    screen->businessNameField()->setText("Renamed LLC");
+    QSignalSpy saved(screen, &SettingsScreen::saved);
+    QCoro::waitFor(screen->_saveSettings());
+    // Refused beside each field; nothing taken, nothing saved.
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(screen->serverUrlProblem(), "An address holds no blanks.");
+    QCOMPARE(screen->currencyProblem(), "Enter a currency code, e.g. OMR.");
+    QCOMPARE(global::serverUrl, m_server->baseUrl());
+    QCOMPARE(global::currencyCode, "OMR");
+    QVERIFY(global::userCompany != "Renamed LLC");
+    QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
+
+    // Mended, it saves; the closing "/" is added as before.
+    QString address = m_server->baseUrl();
+    address.chop(1);
+    screen->serverUrlField()->setText(address);
+    screen->currencyField()->setText("SAR");
+    QCoro::waitFor(screen->_saveSettings());
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(screen->serverUrlProblem().isEmpty());
+    QVERIFY(screen->currencyProblem().isEmpty());
+    QCOMPARE(global::serverUrl, m_server->baseUrl());
+    global::currencyCode = "OMR";
+    global::userCompany = "Test Agency LLC";
 }
 
 void TestFinanceScreens::settingsThemeTiles()

@@ -34,6 +34,7 @@ private slots:
 
     void newBadge_data();
     void newBadge();
+    void newBadgeSkipsTakenAndNeedsALoadedList();
     void labourFormForNew();
     void labourFormEditKeepsUnshownFields();
     void labourFormRatesAsShortestText_data();
@@ -261,6 +262,21 @@ void TestModulesLogic::newBadge()
     QCOMPARE(LabourForm::forNew(loaded).badgeNo, badge);
 }
 
+void TestModulesLogic::newBadgeSkipsTakenAndNeedsALoadedList()
+{
+    // Badges given by hand hold the next numbers: the proposal passes them.
+    const QSet<QString> taken = {QStringLiteral("LB-1003"), QStringLiteral("LB-1004"), QStringLiteral("LB-1006")};
+    QCOMPARE(LabourForm::forNew(2, taken).badgeNo, "LB-1005");
+    // Nothing loaded because the load failed: no number is guessed; the
+    // server gives the next free one.
+    const LabourForm unloaded = LabourForm::forNew(0, {}, false);
+    QCOMPARE(unloaded.badgeNo, "");
+    LabourForm f = unloaded;
+    f.firstName = QStringLiteral("Ravi");
+    QVERIFY(f.canSave());
+    QCOMPARE(f.toLabour().badge_no, "");
+}
+
 void TestModulesLogic::labourFormForNew()
 {
     LabourForm f = LabourForm::forNew(3);
@@ -274,10 +290,18 @@ void TestModulesLogic::labourFormForNew()
     QCOMPARE(f.campLocation, "Camp Al-Mabeela");
 
     f.firstName = "   ";
-    QVERIFY(!f.canSave());
+    QCOMPARE(f.problem(), "First Name is required.");
     f.firstName = "  Ravi ";
     f.lastName = "";
+    f.costRate = "1,200.00";
+    QCOMPARE(f.problem(), "Agency Cost Rate (OMR/h) must be from 0 to 1,000.");
     f.costRate = "abc";
+    QCOMPARE(f.problem(), "Agency Cost Rate (OMR/h): \u201Cabc\u201D is not a number.");
+    f.costRate = " 1.7 ";
+    f.billingRate = "99,999,999";
+    QCOMPARE(f.problem(), "Client Billing Rate (OMR/h) must be from 0 to 1,000.");
+    f.billingRate = "";
+    QCOMPARE(f.problem(), "Client Billing Rate (OMR/h): enter a number.");
     f.billingRate = " 4.25 ";
     f.passportNo = " P123 ";
     QVERIFY(f.canSave());
@@ -295,8 +319,8 @@ void TestModulesLogic::labourFormForNew()
     QCOMPARE(l.mobile, "");
     QCOMPARE(l.notes, "");
 
-    f.billingRate = "";
-    QCOMPARE(f.toLabour().hourly_billing_rate, 3.5);
+    f.billingRate = "1,000";
+    QCOMPARE(f.toLabour().hourly_billing_rate, 1000.0);
 }
 
 void TestModulesLogic::labourFormEditKeepsUnshownFields()
@@ -340,20 +364,22 @@ void TestModulesLogic::clientForm_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("creditLimit");
-    QTest::addColumn<bool>("saves");
+    QTest::addColumn<QString>("problem");   // empty: saves
     QTest::addColumn<double>("savedLimit");
-    QTest::newRow("defaults") << "Acme" << "15000" << true << 15000.0;
-    QTest::newRow("15k") << "Acme" << "15k" << true << 10000.0;
-    QTest::newRow("empty limit") << "Acme" << "" << true << 10000.0;
-    QTest::newRow("decimal limit") << "Acme" << " 2500.5 " << true << 2500.5;
-    QTest::newRow("blank name") << "   " << "15000" << false << 0.0;
+    QTest::newRow("defaults") << "Acme" << "15000" << "" << 15000.0;
+    QTest::newRow("grouped") << "Acme" << "1,500,000" << "" << 1500000.0;
+    QTest::newRow("decimal limit") << "Acme" << " 2500.5 " << "" << 2500.5;
+    QTest::newRow("15k") << "Acme" << "15k" << "Credit Limit (OMR): \u201C15k\u201D is not a number." << 0.0;
+    QTest::newRow("empty limit") << "Acme" << "" << "Credit Limit (OMR): enter a number." << 0.0;
+    QTest::newRow("beyond any limit") << "Acme" << "99,999,999" << "Credit Limit (OMR) must be from 0 to 10,000,000." << 0.0;
+    QTest::newRow("blank name") << "   " << "15000" << "Company Name is required." << 0.0;
 }
 
 void TestModulesLogic::clientForm()
 {
     QFETCH(QString, name);
     QFETCH(QString, creditLimit);
-    QFETCH(bool, saves);
+    QFETCH(QString, problem);
     QFETCH(double, savedLimit);
     ClientForm f;
     QCOMPARE(f.creditLimit, "15000");
@@ -361,8 +387,8 @@ void TestModulesLogic::clientForm()
     f.companyName = name;
     f.creditLimit = creditLimit;
     f.contactPerson = " Ali ";
-    QCOMPARE(f.canSave(), saves);
-    if (!saves)
+    QCOMPARE(f.problem(), problem);
+    if (!problem.isEmpty())
         return;
     const Client c = f.toClient();
     QCOMPARE(c, Client(0, name.trimmed(), "", "Ali", "", "", "", "", "Muscat", "Net 30", savedLimit, 0, "Active"));

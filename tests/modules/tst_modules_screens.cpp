@@ -280,19 +280,34 @@ void TestModulesScreens::laboursNewWorker()
     QCOMPARE(field<QComboBox>(dialog, "Trade / Craft *")->count(), 8);
     QCOMPARE(field<QLineEdit>(dialog, "Camp Accommodation")->text(), "Camp Al-Mabeela");
 
-    // A blank first name: nothing happens.
+    // A blank first name, then a rate that is not a number: refused, naming
+    // the field, and nothing is sent.
     field<QLineEdit>(dialog, "First Name *")->setText("   ");
     dialog->confirmButton()->click();
     QVERIFY(dialog->isVisible());
-    QCOMPARE(saves.count(), 0);
-
+    QCOMPARE(dialog->failureText(), "First Name is required.");
     field<QLineEdit>(dialog, "First Name *")->setText("  Karim ");
     field<QLineEdit>(dialog, "Agency Cost Rate (OMR/h)")->setText("abc");
-    choose(field<QComboBox>(dialog, "Status"), "On Leave");
     dialog->confirmButton()->click();
-    QVERIFY(!dialog->isVisible());
-    QCOMPARE(saves.count(), 1);
-    const Labour sent = saves.at(0).at(0).value<Labour>();
+    QCOMPARE(dialog->failureText(), "Agency Cost Rate (OMR/h): \u201Cabc\u201D is not a number.");
+    QCOMPARE(saves.count(), 0);
+
+    field<QLineEdit>(dialog, "Agency Cost Rate (OMR/h)")->setText("1.70");
+    choose(field<QComboBox>(dialog, "Status"), "On Leave");
+    // A badge another worker holds: the server's refusal, in the dialog.
+    field<QLineEdit>(dialog, "Badge / ID No *")->setText("LB-1002");
+    QPointer<FormDialog> guard(dialog);
+    dialog->confirmButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(guard && !guard->isBusy(), kWaitMs);
+    QCOMPARE(dialog->failureText(),
+             "The worker was not saved: The server answered 409: another worker already has the badge number \"LB-1002\".");
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), kWaitMs);
+    QCOMPARE(screen->model()->totalCount(), before);
+    field<QLineEdit>(dialog, "Badge / ID No *")->setText(QStringLiteral("LB-%1").arg(before + 1001));
+    dialog->confirmButton()->click();
+    QCOMPARE(saves.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);   // saved: the dialog goes
+    const Labour sent = saves.at(1).at(0).value<Labour>();
     QCOMPARE(sent.id, 0);
     QCOMPARE(sent.first_name, "Karim");
     QCOMPARE(sent.last_name, "");
@@ -465,21 +480,27 @@ void TestModulesScreens::clientsDialog()
     field<QLineEdit>(dialog, "Company Name *")->setText("   ");
     dialog->confirmButton()->click();
     QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Company Name is required.");
     QCOMPARE(saves.count(), 0);
 
     field<QLineEdit>(dialog, "Company Name *")->setText(" O'Brien & Sons ");
     limit->setText("15k");
     dialog->confirmButton()->click();
-    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->failureText(), "Credit Limit (OMR): \u201C15k\u201D is not a number.");
+    QCOMPARE(saves.count(), 0);
+    limit->setText("12,500");
+    QPointer<FormDialog> guard(dialog);
+    dialog->confirmButton()->click();
     QCOMPARE(saves.count(), 1);
     QCOMPARE(saves.at(0).at(0).value<Client>(),
-             Client(0, "O'Brien & Sons", "", "", "", "", "", "", "Muscat", "Net 30", 10000, 0, "Active"));
+             Client(0, "O'Brien & Sons", "", "", "", "", "", "", "Muscat", "Net 30", 12500, 0, "Active"));
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, kWaitMs);
 
     QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && screen->model()->totalCount() == 1, kWaitMs);
     const Client saved = screen->model()->at(0);
     QCOMPARE(saved.company_name, "O'Brien & Sons");
-    QCOMPARE(saved.credit_limit, 10000.0);
-    QCOMPARE(screen->model()->cellAt(0, LimitCol).text, "10000 OMR");
+    QCOMPARE(saved.credit_limit, 12500.0);
+    QCOMPARE(screen->model()->cellAt(0, LimitCol).text, "12500 OMR");
     QCOMPARE(screen->header()->subtitle(),
              "Managing 1 corporate contracting companies with active labour agreements");
 }
@@ -629,11 +650,12 @@ void TestModulesScreens::dashboardFallback()
                           "Action required < 60 days"}));
     QCOMPARE(labelTexts(screen, "financeAmount"),
              (QStringList{"12050.000 OMR", "3117.200 OMR", "8932.800 OMR", "12050.000 OMR"}));
-    // The fixed figures stand, and the message bar says why.
+    // The fixed figures stand, said to be example figures, and why.
     QVERIFY(MessageBar::current(screen));
     QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
-    QVERIFY2(MessageBar::current(screen)->text().startsWith("Live figures could not be loaded: "),
+    QVERIFY2(MessageBar::current(screen)->text().startsWith("Example figures \u2014 the server could not be reached: "),
              qPrintable(MessageBar::current(screen)->text()));
+    QCOMPARE(screen->loadNotice(), MessageBar::current(screen)->text());
     QVERIFY(screen->cardGrid()->columnCount() <= 2);
     QVERIFY(screen->alertList());
     QCOMPARE(screen->alerts()->rowCount(), 2);

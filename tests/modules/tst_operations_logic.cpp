@@ -18,6 +18,8 @@ private slots:
     void proposedRates();
     void requestBody_data();
     void requestBody();
+    void ratesRefused_data();
+    void ratesRefused();
     void benchIsExactlyAvailable();
 
     void timesheetTotals();
@@ -72,18 +74,35 @@ void TestOperationsLogic::requestBody_data()
         << "3.50" << "4.38" << "Night Shift" << "  PO 7781 / gate 2 \t"
         << QByteArray(R"({"labour_id":17,"client_id":4,"site_id":1,"start_date":"2026-06-01","agreed_hourly_rate":3.5,)"
                       R"("agreed_ot_rate":4.38,"shift_type":"Night Shift","notes":"PO 7781 / gate 2"})");
-    QTest::newRow("whole numbers with .0; cleared OT rate gives 4.5")
-        << " 5 " << "" << "Day Shift" << ""
+    QTest::newRow("whole numbers with .0; no shift gives Day Shift")
+        << " 5 " << "1,000" << "" << "\"quoted\""
         << QByteArray(R"({"labour_id":17,"client_id":4,"site_id":1,"start_date":"2026-06-01","agreed_hourly_rate":5.0,)"
-                      R"("agreed_ot_rate":4.5,"shift_type":"Day Shift","notes":""})");
-    QTest::newRow("letters give the defaults; no shift gives Day Shift")
-        << "abc" << "4,5" << "" << "x"
-        << QByteArray(R"({"labour_id":17,"client_id":4,"site_id":1,"start_date":"2026-06-01","agreed_hourly_rate":3.5,)"
-                      R"("agreed_ot_rate":4.5,"shift_type":"Day Shift","notes":"x"})");
-    QTest::newRow("exponent and infinity")
-        << "1e3" << "inf" << "Extended 10h Shift" << "\"quoted\""
-        << QByteArray(R"({"labour_id":17,"client_id":4,"site_id":1,"start_date":"2026-06-01","agreed_hourly_rate":1000.0,)"
-                      R"("agreed_ot_rate":4.5,"shift_type":"Extended 10h Shift","notes":"\"quoted\""})");
+                      R"("agreed_ot_rate":1000.0,"shift_type":"Day Shift","notes":"\"quoted\""})");
+}
+
+void TestOperationsLogic::ratesRefused_data()
+{
+    QTest::addColumn<QString>("hourly");
+    QTest::addColumn<QString>("overtime");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("cleared OT rate") << "3.50" << "" << "Agreed OT Rate (SAR): enter a number.";
+    QTest::newRow("letters") << "abc" << "4.38" << "Agreed Hourly Rate (SAR): \u201Cabc\u201D is not a number.";
+    QTest::newRow("decimal comma") << "3.50" << "4,5" << "Agreed OT Rate (SAR): \u201C4,5\u201D is not a number.";
+    QTest::newRow("exponent") << "1e3" << "4.38" << "Agreed Hourly Rate (SAR): \u201C1e3\u201D is not a number.";
+    QTest::newRow("beyond an hour's worth") << "99,999,999" << "4.38" << "Agreed Hourly Rate (SAR) must be from 0 to 1,000.";
+}
+
+void TestOperationsLogic::ratesRefused()
+{
+    QFETCH(QString, hourly);
+    QFETCH(QString, overtime);
+    QFETCH(QString, problem);
+    MobilisationForm form;
+    form.currencyCode = QStringLiteral("SAR");
+    form.hourlyRate = hourly;
+    form.otRate = overtime;
+    QCOMPARE(form.problem(), problem);
 }
 
 void TestOperationsLogic::requestBody()
@@ -101,6 +120,7 @@ void TestOperationsLogic::requestBody()
     form.otRate = overtime;
     form.shiftType = shift;
     form.notes = notes;
+    QVERIFY(form.problem().isEmpty());
     const QByteArray body = form.requestBody(QDate(2026, 6, 1)).toJson();
     QCOMPARE(body, json);
     QVERIFY(QJsonDocument::fromJson(body).isObject());

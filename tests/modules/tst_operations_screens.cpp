@@ -281,6 +281,10 @@ void TestOperationsScreens::mobiliseSendsAndReloads()
     workers->setCurrentIndex(entryWith(workers, "LB-602"));
     field<QLineEdit>(dialog, "Agreed OT Rate (OMR)")->clear();
     choose(field<QComboBox>(dialog, "Shift Type"), "Extended 10h Shift");
+    // A cleared rate is refused, naming the field; it is never replaced by a default.
+    dialog->confirmButton()->click();
+    QCOMPARE(dialog->failureText(), "Agreed OT Rate (OMR): enter a number.");
+    field<QLineEdit>(dialog, "Agreed OT Rate (OMR)")->setText("4.50");
     QTest::keyClicks(field<QLineEdit>(dialog, "Contract Ref / Special Instructions"), "  PO-9 gate 2  ");
 
     QSignalSpy sent(screen, &DeploymentsScreen::mobilisationSent);

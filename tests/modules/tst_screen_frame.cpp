@@ -7,7 +7,10 @@
 
 #include "api/api_failure.h"
 #include "net/http_client.h"
+#include "screens/finance/accounting_screen.h"
+#include "screens/operations/deployments_screen.h"
 #include "screens/workforce/clients_screen.h"
+#include "screens/workforce/dashboard_screen.h"
 #include "screens/workforce/labours_screen.h"
 #include "ui/message_bar.h"
 #include "ui/module_page.h"
@@ -70,6 +73,11 @@ private slots:
     void failedLoadSaysWhy();
     void failedSaveReopensDialogWithTypedValues();
     void completedSaveClosesDialog();
+    void silentServerSaveStaysBusyThenTimesOut();
+    void failedLoadStaysSaidUntilALoadSucceeds();
+    void exampleFiguresSaySo_data();
+    void exampleFiguresSaySo();
+    void mobiliseWithoutWorkersListSaysWhy();
 };
 
 void TestScreenFrame::failureDescribesTheReply_data()
@@ -83,7 +91,7 @@ void TestScreenFrame::failureDescribesTheReply_data()
 
     QTest::newRow("ok") << true << false << 200 << QByteArray("[]") << QString() << QString();
     QTest::newRow("refused") << false << false << 0 << QByteArray() << "Connection refused"
-                             << "The server cannot be reached (Connection refused).";
+                             << "The server cannot be reached at SERVER (Connection refused).";
     QTest::newRow("time limit") << false << true << 0 << QByteArray() << "no reply within 4000 ms"
                                 << "The server did not answer in time.";
     QTest::newRow("error text") << true << false << 401 << QByteArray(R"({"error":"Unknown company"})") << QString()
@@ -110,9 +118,11 @@ void TestScreenFrame::failureDescribesTheReply()
     reply.contentType = "application/json";
     reply.body = body;
     reply.error = error;
+    // "cannot be reached" names the address the call went to.
+    global::serverUrl = QStringLiteral("http://10.0.0.5:8470/");
     const ApiFailure failure = ApiFailure::fromReply(reply);
     QCOMPARE(failure.failed(), !expected.isEmpty());
-    QCOMPARE(failure.describe(), expected);
+    QCOMPARE(failure.describe(), QString(expected).replace(QStringLiteral("SERVER"), global::serverUrl));
 }
 
 void TestScreenFrame::olderLoadNeverOverwritesNewer()
@@ -197,9 +207,8 @@ void TestScreenFrame::failedSaveReopensDialogWithTypedValues()
     field<QLineEdit>(dialog, "Company Name *")->setText(QStringLiteral("Gulf Steel LLC"));
     field<QLineEdit>(dialog, "Contact Person")->setText(QStringLiteral("R. Menon"));
     dialog->confirmButton()->click();
-    QVERIFY(!dialog->isVisible());   // off screen while the request runs
-
-    QTRY_VERIFY_WITH_TIMEOUT(dialog && dialog->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && !dialog->isBusy(), kWaitMs);
+    QVERIFY(dialog->isVisible());
     QCOMPARE(field<QLineEdit>(dialog, "Company Name *")->text(), QStringLiteral("Gulf Steel LLC"));
     QCOMPARE(field<QLineEdit>(dialog, "Contact Person")->text(), QStringLiteral("R. Menon"));
     QCOMPARE(dialog->failureText(), QStringLiteral("The client was not saved: The server answered 500: disk full."));
@@ -225,6 +234,103 @@ void TestScreenFrame::completedSaveClosesDialog()
     dialog->confirmButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWaitMs);
     QVERIFY(!MessageBar::current(screen));
+}
+
+void TestScreenFrame::silentServerSaveStaysBusyThenTimesOut()
+{
+    // The server takes the connection and never answers the save.
+    ScriptableHttpServer server;
+    QVERIFY(server.listen());
+    server.on("/api/clients", {ScriptableHttpServer::Response::json("[]"), ScriptableHttpServer::Response::stall()});
+    useSession(server.baseUrl(), QStringLiteral("cmtest_"));
+
+    auto *screen = new ClientsScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+
+    QPointer<FormDialog> dialog = screen->_openAddClientDialog();
+    field<QLineEdit>(dialog, "Company Name *")->setText(QStringLiteral("Gulf Steel LLC"));
+    dialog->confirmButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestsTo("/api/clients").size(), 2, kWaitMs);
+    // On screen and busy; pressing again, Escape and Cancel do nothing, and
+    // no second dialog can be stacked on it (it is modal).
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isBusy());
+    QVERIFY(dialog->isModal());
+    dialog->confirmButton()->click();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->cancelButton()->click();
+    QTest::qWait(300);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(server.requestsTo("/api/clients").size(), 2);
+
+    // The deadline passes: the reason in the dialog, with what was typed, and
+    // nothing sent through the gateway behind the user's back.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog && !dialog->isBusy(), 30000);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->failureText(), QStringLiteral("The client was not saved: The server did not answer in time."));
+    QCOMPARE(field<QLineEdit>(dialog, "Company Name *")->text(), QStringLiteral("Gulf Steel LLC"));
+    QVERIFY(server.requestsTo("/backend/getdatasid.php").isEmpty());
+    QCOMPARE(screen->findChildren<FormDialog *>().size(), 1);
+}
+
+void TestScreenFrame::failedLoadStaysSaidUntilALoadSucceeds()
+{
+    ScriptableHttpServer server;
+    QVERIFY(server.listen());
+    server.on("/api/clients", {ScriptableHttpServer::Response::json(R"({"error":"database is locked"})", 500),
+                               ScriptableHttpServer::Response::json(R"([{"id":1,"company_name":"Acme"}])")});
+    server.on("/backend/getdata.php", ScriptableHttpServer::Response::json(R"({"error":"gateway closed"})", 503));
+    useSession(server.baseUrl(), QStringLiteral("cmtest_"));
+
+    auto *screen = new ClientsScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+    const QString said = QStringLiteral("Clients could not be loaded: The server answered 500: database is locked.");
+    QCOMPARE(screen->loadNotice(), said);
+    // Past the message bar's 4 s the failure is still said, with a retry.
+    QTRY_VERIFY_WITH_TIMEOUT(!MessageBar::current(screen), 8000);
+    QCOMPARE(screen->loadNotice(), said);
+    QVERIFY(screen->retryButton()->isVisible());
+    screen->retryButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading() && screen->loadNotice().isEmpty(), kWaitMs);
+}
+
+void TestScreenFrame::exampleFiguresSaySo_data()
+{
+    QTest::addColumn<bool>("accounting");
+    QTest::newRow("dashboard") << false;
+    QTest::newRow("accounting") << true;
+}
+
+void TestScreenFrame::exampleFiguresSaySo()
+{
+    QFETCH(bool, accounting);
+    const QString dead = deadServerUrl();
+    useSession(dead, QStringLiteral("cmtest_"));
+    ModulePage *screen = accounting ? static_cast<ModulePage *>(new AccountingScreen) : new DashboardScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+    const QString expected = QStringLiteral("Example figures \u2014 the server could not be reached: The server cannot be reached at ") + dead;
+    QVERIFY2(screen->loadNotice().startsWith(expected), qPrintable(screen->loadNotice()));
+    QTRY_VERIFY_WITH_TIMEOUT(!MessageBar::current(screen), 8000);
+    QVERIFY(screen->loadNotice().startsWith(expected));
+    QVERIFY(screen->retryButton()->isVisible());
+}
+
+void TestScreenFrame::mobiliseWithoutWorkersListSaysWhy()
+{
+    const QString dead = deadServerUrl();
+    useSession(dead, QStringLiteral("cmtest_"));
+    auto *screen = new DeploymentsScreen;
+    auto window = host(screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), kWaitMs);
+    MessageBar::current(screen)->dismiss();
+    QVERIFY(!screen->_openMobilizeDialog());
+    const QString shown = messageText(screen);
+    QVERIFY2(shown.startsWith(QStringLiteral("Workers could not be loaded: The server cannot be reached at ") + dead),
+             qPrintable(shown));
+    QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
 }
 
 QTEST_MAIN(TestScreenFrame)

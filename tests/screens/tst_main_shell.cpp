@@ -8,6 +8,7 @@
 #include "ui/elided_label.h"
 #include "ui/icon_font.h"
 #include "ui/menu_row.h"
+#include "ui/module_page.h"
 #include "ui/navigation_button.h"
 #include "ui/theme_chip.h"
 #include "ui/theme_option_row.h"
@@ -61,6 +62,8 @@ private slots:
     void avatarMenuFollowsLaterTheme();
     void enterOnFocusedEntries();
     void longCompanyNameNeverWidensWindow();
+    void everyModuleFitsTheNarrowLayout_data();
+    void everyModuleFitsTheNarrowLayout();
     void themeSelectorChoosesAndCloses();
     void signOutLeavesNoWayBack();
 
@@ -383,6 +386,31 @@ void TstMainShell::longCompanyNameNeverWidensWindow()
     QTRY_COMPARE(shell->width(), 1600);
     QVERIFY(!title->isElided()); // room enough now: the whole name, no tooltip
     QVERIFY(title->toolTip().isEmpty());
+}
+
+void TstMainShell::everyModuleFitsTheNarrowLayout_data()
+{
+    QTest::addColumn<int>("module");
+    for (int i = 0; i < kModuleCount; ++i)
+        QTest::newRow(qPrintable(moduleTable().at(i).item().label)) << i;
+}
+
+void TstMainShell::everyModuleFitsTheNarrowLayout()
+{
+    QFETCH(int, module);
+    const QSize narrow(780, 720);
+    auto *shell = new MainShell;
+    auto nav = host(shell, narrow);
+    shell->_onSelect(module);
+    // Loaded (the figures, the tables and their columns in place), the window
+    // keeps the size it was given and could be made as narrow.
+    auto *page = qobject_cast<ModulePage *>(shell->currentModuleScreen());
+    if (page)
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), kRequestWaitMs);
+    QTest::qWait(50);
+    QCOMPARE(nav->size(), narrow);
+    QVERIFY2(nav->minimumSizeHint().width() <= narrow.width(), qPrintable(QString::number(nav->minimumSizeHint().width())));
+    QVERIFY(!shell->isWideLayout());
 }
 
 void TstMainShell::themeSelectorChoosesAndCloses()

@@ -137,6 +137,7 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     const QString notes(4000, QChar(0x00e9));
     QString longWorker = worker;
     longWorker.replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '%1')").arg(notes));
+    longWorker.replace(QStringLiteral("'LB-1004'"), QStringLiteral("'LB-1005'"));   // a badge of its own
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(longWorker)).status, 200);
     QCOMPARE(m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject().value("notes").toString(), notes);
     // A worker with bank details: the two columns follow notes.

@@ -171,7 +171,9 @@ void ServerIdempotencyTest::cutConnectionThenRepeat()
         QCOMPARE(newest, id);
     }
 
-    // A new action (a new key) is a new save.
+    // A new action (a new key) is a new save (a worker with a badge of its own).
+    if (path == QLatin1String("api/labours"))
+        body = json({{"badge_no", "LB-CUT-2"}, {"first_name", "Cut"}, {"last_name", "Line"}});
     if (path != QLatin1String("api/deployments")) { // the worker is deployed by now
         QCOMPARE(rawHttp(m_server->port(), save(path, body, newKey())).status, 200);
         QCOMPARE(count(list), before + 2);

@@ -72,6 +72,7 @@ private slots:
     void concurrentSavesKeepEveryField();
     void concurrentMobilisationsDeployOnce();
     void clientCodesStayUnique();
+    void badgeNumbersStayUnique();
     void datesAndIdsAreChecked_data();
     void datesAndIdsAreChecked();
     void unreadableStoredVisaDateIsAnAlert();
@@ -128,7 +129,7 @@ void ServerIntegrityTest::outOfRangeAmountsAreRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("field");   // the key, or the field's name as the forms label it
     const QByteArray huge = "1.8e299";
     QTest::newRow("receipt, huge") << "api/accounting/receipts" << QByteArray(R"({"client_name":"Acme LLC","amount":)" + huge + "}") << "amount";
     QTest::newRow("receipt, over the bound") << "api/accounting/receipts" << QByteArray(R"({"client_name":"Acme LLC","amount":1000000001})") << "amount";
@@ -141,6 +142,14 @@ void ServerIntegrityTest::outOfRangeAmountsAreRefused_data()
     QTest::newRow("agreed OT rate negative") << "api/deployments" << QByteArray(R"({"labour_id":WORKER,"client_id":CLIENT,"site_id":1,"agreed_ot_rate":-2})") << "agreed_ot_rate";
     QTest::newRow("offered rate") << "api/crm/quotations" << QByteArray(R"({"client_name":"C","offered_hourly_rate":)" + huge + "}") << "offered_hourly_rate";
     QTest::newRow("contract value") << "api/crm/quotations" << QByteArray(R"({"client_name":"C","estimated_contract_value":1e12})") << "estimated_contract_value";
+    // Bounds of the meaning of a field, named as the forms label it.
+    QTest::newRow("billing rate beyond an hour's worth") << "api/labours" << QByteArray(R"({"first_name":"A","hourly_billing_rate":99999999})") << "Client Billing Rate";
+    QTest::newRow("cost rate just past the bound") << "api/labours" << QByteArray(R"({"first_name":"A","hourly_cost_rate":1000.001})") << "Agency Cost Rate";
+    QTest::newRow("credit limit beyond") << "api/clients" << QByteArray(R"({"company_name":"B","credit_limit":10000001})") << "Credit Limit";
+    QTest::newRow("agreed rate beyond") << "api/deployments" << QByteArray(R"({"labour_id":WORKER,"client_id":CLIENT,"site_id":1,"agreed_hourly_rate":1500})") << "Agreed Hourly Rate";
+    QTest::newRow("headcount beyond") << "api/crm/quotations" << QByteArray(R"({"client_name":"C","headcount_requested":1001})") << "Headcount Needed";
+    QTest::newRow("headcount of nobody") << "api/crm/quotations" << QByteArray(R"({"client_name":"C","headcount_requested":0})") << "Headcount Needed";
+    QTest::newRow("receipt beyond") << "api/accounting/receipts" << QByteArray(R"({"client_name":"Acme LLC","amount":10000001})") << "Amount Received";
     QTest::newRow("gateway insert rate") << "backend/getdatasid.php"
                                          << QByteArray("INSERT INTO `DATAIDlabours` (badge_no, first_name, last_name, nationality, trade_name, "
                                                        "skill_level, mobile, passport_no, passport_expiry, national_id, id_expiry, visa_status, "
@@ -175,10 +184,10 @@ void ServerIntegrityTest::outOfRangeAmountsAreRefused()
         QVERIFY2(it.value().isDouble() && std::isfinite(it.value().toDouble()), qPrintable(it.key()));
 
     // The largest amount allowed is taken, and the books stay balanced.
-    QCOMPARE(m_server->postJson("api/accounting/receipts", {{"client_name", "Acme LLC"}, {"amount", 1e9}}, f.company.dataId).status, 200);
+    QCOMPARE(m_server->postJson("api/accounting/receipts", {{"client_name", "Acme LLC"}, {"amount", 1e7}}, f.company.dataId).status, 200);
     const QJsonObject after = m_server->get("api/accounting/summary?dataid=" + f.company.dataId).object();
-    QCOMPARE(after.value("bankBalance").toDouble(), 1e9);
-    QCOMPARE(after.value("accountsReceivable").toDouble(), -1e9);
+    QCOMPARE(after.value("bankBalance").toDouble(), 1e7);
+    QCOMPARE(after.value("accountsReceivable").toDouble(), -1e7);
 }
 
 void ServerIntegrityTest::registerSaveKeepsTheBalance()
@@ -325,6 +334,47 @@ void ServerIntegrityTest::clientCodesStayUnique()
         "INSERT INTO `" + company.dataId + "clients` (company_name, client_code, contact_person, email, phone, cr_tax_number, "
         "address, city, payment_terms, credit_limit, balance_due, status) VALUES ('Gate LLC', 'CL-002', '', '', '', '', '', "
         "'Muscat', 'Net 30', 10000, 0, 'Active')");
+    QCOMPARE(gateway.status, 409);
+    QCOMPARE(m_server->get(list).array().size(), 3);
+}
+
+void ServerIntegrityTest::badgeNumbersStayUnique()
+{
+    const Registration company = m_server->registerCompany();
+    QVERIFY(company.ok());
+    const QString list = "api/labours?dataid=" + company.dataId;
+    const auto save = [&](const QJsonObject &record) { return m_server->postJson("api/labours", record, company.dataId); };
+    const auto badgeOf = [&](qint64 id) { return recordWithId(m_server->get(list).array(), id).value("badge_no").toString(); };
+    const auto named = [](const QString &first, const QString &badge) {
+        QJsonObject w = worker(first);
+        w.insert("badge_no", badge);
+        return w;
+    };
+
+    const qint64 byHand = save(named("Ravi", "LB-1002")).object().value("id").toInteger();
+    // Saved without a badge (the dialog had no list to propose one from): the
+    // server gives the next free one, past the ones typed by hand.
+    const qint64 first = save(named("Ali", "")).object().value("id").toInteger();
+    const qint64 second = save(named("Omar", "")).object().value("id").toInteger();
+    QCOMPARE(badgeOf(byHand), QStringLiteral("LB-1002"));
+    QCOMPARE(badgeOf(first), QStringLiteral("LB-1003"));   // the count says 1002, which is taken
+    QCOMPARE(badgeOf(second), QStringLiteral("LB-1004"));
+
+    // A second worker with a badge the company already uses: refused with the reason.
+    const HttpReply taken = save(named("Copy", "LB-1002"));
+    QCOMPARE(taken.status, 409);
+    QCOMPARE(taken.error(), QStringLiteral("another worker already has the badge number \"LB-1002\""));
+    QCOMPARE(save({{"id", first}, {"badge_no", "LB-1004"}}).status, 409);
+    // A worker saved with its own badge is no conflict, and a badge is never blanked.
+    QCOMPARE(save({{"id", first}, {"badge_no", "LB-1003"}, {"camp_location", "Camp B"}}).status, 200);
+    QCOMPARE(save({{"id", first}, {"badge_no", ""}}).status, 200);
+    QCOMPARE(badgeOf(first), QStringLiteral("LB-1003"));
+    // The gateway insert follows the same rule.
+    const HttpReply gateway = m_server->gateway("getdatasid.php",
+        "INSERT INTO `" + company.dataId + "labours` (badge_no, first_name, last_name, nationality, trade_name, skill_level, "
+        "mobile, passport_no, passport_expiry, national_id, id_expiry, visa_status, visa_expiry, hourly_cost_rate, "
+        "hourly_billing_rate, camp_location, status, notes) VALUES ('LB-1004', 'Gate', '', '', 'Mason', 'Skilled', '', '', "
+        "'', '', '', 'Valid', '', 1.5, 3.5, 'Camp', 'Available', '')");
     QCOMPARE(gateway.status, 409);
     QCOMPARE(m_server->get(list).array().size(), 3);
 }

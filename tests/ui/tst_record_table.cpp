@@ -48,6 +48,7 @@ private slots:
     void sharedColumnsScrollRatherThanShrink_data();
     void columnsShrinkToFitWhenNearlyWide();
     void sharedColumnsScrollRatherThanShrink();
+    void spareWidthGoesFirstToCutColumns();
 };
 
 void TstRecordTable::passesModelTester()
@@ -180,11 +181,12 @@ void TstRecordTable::sharedColumnsScrollRatherThanShrink_data()
     QTest::addColumn<bool>("scrollsSideways");
     // Fixed columns take 190; two shared columns need 2 x 170 beside them.
     QTest::newRow("wide: shared columns stretch") << 900 << false;
-    QTest::newRow("narrow: shared columns keep their minimum") << 300 << true;
+    QTest::newRow("narrow: shared columns keep their minimum") << 180 << true;
 }
 
-// Not quite wide enough for every column's width: all of them shrink in
-// proportion and the whole table stays in view (cells elide).
+// Not quite wide enough for every column's width: the room the texts do not
+// use goes first, so the whole table stays in view with no text cut; narrower
+// still, every column shrinks in proportion (cells elide).
 void TstRecordTable::columnsShrinkToFitWhenNearlyWide()
 {
     RecordTableModel<Worker> model(workerColumns());
@@ -195,14 +197,24 @@ void TstRecordTable::columnsShrinkToFitWhenNearlyWide()
     table.show();
     QVERIFY(QTest::qWaitForWindowExposed(&table));
     QCoreApplication::processEvents();
+    const auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < model.columnCount(); ++c)
+            sum += table.columnWidth(c);
+        return sum;
+    };
     QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
-    int total = 0;
-    for (int c = 0; c < model.columnCount(); ++c)
-        total += table.columnWidth(c);
-    QCOMPARE(total, table.viewport()->width());
-    QVERIFY(table.columnWidth(0) < 110 && table.columnWidth(0) >= 110 * 0.6);
-    QVERIFY(table.columnWidth(3) < 80 && table.columnWidth(3) >= 80 * 0.6 - 1);
-    QCOMPARE(table.columnWidth(1), table.columnWidth(2));
+    QCOMPARE(total(), table.viewport()->width());
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < model.rowCount(); ++r)
+            QVERIFY(table.columnWidth(c) >= RecordTableDelegate::contentWidth(model.cellAt(r, c), table.font()));
+    QVERIFY(table.columnWidth(1) < 170 || table.columnWidth(2) < 170);
+
+    table.resize(300 + (table.width() - table.viewport()->width()) + 60, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(total(), table.viewport()->width());
+    QVERIFY(table.columnWidth(3) < 80 && table.columnWidth(3) >= 30);
 }
 
 void TstRecordTable::sharedColumnsScrollRatherThanShrink()
@@ -229,6 +241,46 @@ void TstRecordTable::sharedColumnsScrollRatherThanShrink()
     QCoreApplication::processEvents();
     QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
     QVERIFY(table.columnWidth(1) > 170);
+}
+
+// A shared first column and two with widths of their own too small for their
+// texts: the spare width mends the cut texts before it widens the first column.
+void TstRecordTable::spareWidthGoesFirstToCutColumns()
+{
+    struct Row {
+        QString name, visa, client;
+    };
+    RecordTableModel<Row> model({
+        {"Worker Name", [](const Row &r) { return Cell::plain(r.name); }},
+        {"Visa Expiry", [](const Row &r) { return Cell::plain(r.visa); }, 90},
+        {"Client", [](const Row &r) { return Cell::plain(r.client); }, 90},
+    });
+    model.reset(std::vector<Row>{{"Ravi", "2027-08-13 (240 d)", "Galfar Engineering & Contracting"}});
+    RecordTable table;
+    table.setModel(&model);
+    const auto needs = [&](int column) {
+        return RecordTableDelegate::contentWidth(model.cellAt(0, column), table.font());
+    };
+    QVERIFY(needs(1) > 90 && needs(2) > 90);
+
+    // Room for everything: both cut columns whole, the rest to the name.
+    table.resize(170 + needs(1) + needs(2) + 300, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    QCoreApplication::processEvents();
+    QVERIFY(table.columnWidth(1) >= needs(1));
+    QVERIFY(table.columnWidth(2) >= needs(2));
+    QVERIFY(table.columnWidth(0) > 170);
+    QCOMPARE(table.columnWidth(0) + table.columnWidth(1) + table.columnWidth(2), table.viewport()->width());
+
+    // Less spare than the cut columns need: it all goes to them, in
+    // proportion; the name keeps its minimum (and what rounding leaves).
+    table.resize(170 + 90 + 90 + 40 + (table.width() - table.viewport()->width()), 200);
+    QCoreApplication::processEvents();
+    QVERIFY(table.columnWidth(0) >= 170 && table.columnWidth(0) <= 172);
+    QVERIFY(table.columnWidth(1) > 90 && table.columnWidth(1) < needs(1));
+    QVERIFY(table.columnWidth(2) > 90 && table.columnWidth(2) < needs(2));
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TstRecordTable)

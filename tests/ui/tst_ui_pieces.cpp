@@ -1,4 +1,6 @@
+#include "api/api_failure.h"
 #include "ui/busy_button.h"
+#include "ui/choice_box.h"
 #include "ui/form_dialog.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,7 +26,9 @@ private slots:
     void messageBarOneAtATime();
     void messageBarGoesAfterFourSeconds();
     void messageBarNeedsAShownAnchor();
-    void formDialogValidatesThenClosesBeforeConfirmed();
+    void formDialogStaysBusyUntilSettled();
+    void formDialogNeverScrollsSideways();
+    void modulePageKeepsLoadFailureUntilSuccess();
     void formDialogKeepsUnknownChoice();
     void formDialogRowsOfTwo();
     void busyButtonHidesCaption();
@@ -102,44 +108,55 @@ void TstUiPieces::messageBarNeedsAShownAnchor()
     QVERIFY(!MessageBar::current(&window));
 }
 
-void TstUiPieces::formDialogValidatesThenClosesBeforeConfirmed()
+void TstUiPieces::formDialogStaysBusyUntilSettled()
 {
     QWidget parent;
     parent.show();
     QPointer<FormDialog> dlg = new FormDialog(QStringLiteral("Register Hiring Contractor"),
                                               QStringLiteral("Save Contractor"), &parent);
     QLineEdit *name = dlg->addText(QStringLiteral("Company Name *"), {}, FormDialog::Width::Full);
-    dlg->setValidator([name] { return !name->text().trimmed().isEmpty(); });
-    bool visibleAtConfirm = true;
-    QString readAtConfirm;
-    connect(dlg, &FormDialog::confirmed, this, [&] {
-        visibleAtConfirm = dlg->isVisible();
-        readAtConfirm = name->text().trimmed();
+    dlg->setValidator([name]() -> QString {
+        return name->text().trimmed().isEmpty() ? FormDialog::requiredProblem(QStringLiteral("Company Name *"))
+                                                : QString();
     });
+    bool visibleAtConfirm = false;
+    connect(dlg, &FormDialog::confirmed, this, [&] { visibleAtConfirm = dlg->isVisible(); });
     QSignalSpy confirmed(dlg.data(), &FormDialog::confirmed);
     dlg->open();
-    QVERIFY(dlg->isVisible());
 
+    // A refusal names the field and confirms nothing.
     name->setText(QStringLiteral("   "));
     QTest::mouseClick(dlg->confirmButton(), Qt::LeftButton);
     QCOMPARE(confirmed.count(), 0);
-    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->failureText(), QStringLiteral("Company Name is required."));
+    QVERIFY(!dlg->isBusy());
 
+    // Confirmed: on screen and busy while the request runs; a second press,
+    // Cancel and Escape do nothing.
     name->setText(QStringLiteral(" Gulf Build LLC "));
     QTest::mouseClick(dlg->confirmButton(), Qt::LeftButton);
     QCOMPARE(confirmed.count(), 1);
-    QVERIFY(!visibleAtConfirm);
-    QCOMPARE(readAtConfirm, QStringLiteral("Gulf Build LLC"));
-    // Kept, with what was typed, until the screen settles the save: a failed
-    // one opens it again as it was, showing why; a completed one deletes it.
-    QVERIFY(dlg);
-    dlg->finishSave(false, QStringLiteral("The server answered 500."));
+    QVERIFY(visibleAtConfirm);
     QVERIFY(dlg->isVisible());
+    QVERIFY(dlg->isBusy());
+    QVERIFY(dlg->failureText().isEmpty());
+    QVERIFY(!dlg->confirmButton()->isEnabled());
+    QVERIFY(!dlg->cancelButton()->isEnabled());
+    dlg->confirmButton()->click();
+    QTest::keyClick(dlg, Qt::Key_Escape);
+    dlg->reject();
+    QCOMPARE(confirmed.count(), 1);
+    QVERIFY(dlg && dlg->isVisible());
+
+    // Failed: the reason, with what was typed, and the dialog usable again.
+    dlg->finishSave(false, QStringLiteral("The server did not answer in time."));
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!dlg->isBusy());
+    QVERIFY(dlg->confirmButton()->isEnabled());
     QCOMPARE(name->text(), QStringLiteral(" Gulf Build LLC "));
-    QCOMPARE(dlg->failureText(), QStringLiteral("The server answered 500."));
+    QCOMPARE(dlg->failureText(), QStringLiteral("The server did not answer in time."));
     QTest::mouseClick(dlg->confirmButton(), Qt::LeftButton);
     QCOMPARE(confirmed.count(), 2);
-    QVERIFY(dlg->failureText().isEmpty());
     dlg->finishSave(true);
     QTRY_VERIFY(!dlg);
 
@@ -149,6 +166,33 @@ void TstUiPieces::formDialogValidatesThenClosesBeforeConfirmed()
     other->open();
     QTest::mouseClick(other->cancelButton(), Qt::LeftButton);
     QCOMPARE(none.count(), 0);
+}
+
+void TstUiPieces::formDialogNeverScrollsSideways()
+{
+    QWidget parent;
+    parent.resize(900, 700);
+    parent.show();
+    FormDialog dlg(QStringLiteral("Mobilize Worker to Client Site"), QStringLiteral("Confirm Mobilization"), &parent);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString longName = QString(300, u'W');
+    QComboBox *worker = dlg.addChoice(QStringLiteral("Select Available Worker *"), {{longName, QStringLiteral("0")}},
+                                      QStringLiteral("0"), FormDialog::Width::Full);
+    QLineEdit *rate = dlg.addText(QStringLiteral("Agreed Hourly Rate (OMR)"), QStringLiteral("3.50"));
+    QLineEdit *ot = dlg.addText(QStringLiteral("Agreed OT Rate (OMR)"), QStringLiteral("4.38"));
+    dlg.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY2(dlg.width() < 800, qPrintable(QString::number(dlg.width())));
+    auto *scroll = dlg.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    // Both rates in view, the long name elided with the whole of it in the tooltip.
+    QVERIFY(worker->width() <= scroll->viewport()->width());
+    const QRect inView = scroll->viewport()->rect();
+    QVERIFY(inView.contains(QRect(ot->mapTo(scroll->viewport(), QPoint(0, 0)), ot->size())));
+    QVERIFY(inView.contains(QRect(rate->mapTo(scroll->viewport(), QPoint(0, 0)), rate->size())));
+    QCOMPARE(worker->toolTip(), longName);
+    QVERIFY(static_cast<ChoiceBox *>(worker)->shownText().endsWith(QChar(0x2026)));
 }
 
 void TstUiPieces::formDialogKeepsUnknownChoice()
@@ -232,6 +276,36 @@ void TstUiPieces::modulePageLoading()
     QVERIFY(page.findChild<ProgressCircle *>()->isVisible());
     page.setLoading(false);
     QVERIFY(body->isVisible());
+}
+
+void TstUiPieces::modulePageKeepsLoadFailureUntilSuccess()
+{
+    ModulePage page(QStringLiteral("Clients"));
+    page.resize(900, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    int retried = 0;
+    page.setRetry([&] { ++retried; });
+    const ApiFailure down{ApiFailure::Kind::NoAnswer, 0, QStringLiteral("Connection refused"),
+                          QStringLiteral("http://10.0.0.5:8080/")};
+    page.reportLoad(down, QStringLiteral("Clients could not be loaded"));
+    const QString said =
+        QStringLiteral("Clients could not be loaded: The server cannot be reached at http://10.0.0.5:8080/ (Connection refused).");
+    QCOMPARE(page.loadNotice(), said);
+    // The message bar goes after its 4 s; the notice stays until a load succeeds.
+    MessageBar::current(&page)->dismiss();
+    QCOMPARE(page.loadNotice(), said);
+    page.retryButton()->click();
+    QCOMPARE(retried, 1);
+    page.reportLoad({}, QStringLiteral("Clients could not be loaded"));
+    QVERIFY(page.loadNotice().isEmpty());
+
+    page.reportExampleFigures(down);
+    QVERIFY2(page.loadNotice().startsWith(QStringLiteral("Example figures \u2014 the server could not be reached: ")),
+             qPrintable(page.loadNotice()));
+    page.reportExampleFigures(ApiFailure{ApiFailure::Kind::HttpStatus, 500, {}, {}});
+    QCOMPARE(page.loadNotice(),
+             QStringLiteral("Example figures \u2014 the agency's figures could not be loaded: The server answered 500."));
 }
 
 QTEST_MAIN(TstUiPieces)

@@ -6,6 +6,7 @@
 #include "ui/chip_style.h"
 #include "ui/elided_label.h"
 #include "ui/enter_key.h"
+#include "ui/typed_number.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,6 +46,8 @@ private slots:
     void neutralChipReadsOnEveryTheme_data();
     void neutralChipReadsOnEveryTheme();
     void elidedLabelNeverWidens();
+    void typedNumberReadStrictly_data();
+    void typedNumberReadStrictly();
     void dropDownShowsEveryItem_data();
     void dropDownShowsEveryItem();
     void enterPressesFocusedButton_data();
@@ -151,6 +154,46 @@ void TstUiTextAndKeys::enterPressesFocusedButton()
     QTest::keyClick(button, Qt::Key(key));
     QTest::qWait(300);
     QCOMPARE(clicks.count(), 1);
+}
+
+void TstUiTextAndKeys::typedNumberReadStrictly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");       // NumberRange::headcount() rather than hourlyRate()
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("problem");  // empty: read
+
+    const QString rate = QStringLiteral("Client Billing Rate (OMR/h)");
+    QTest::newRow("plain") << " 3.5 " << false << 3.5 << "";
+    QTest::newRow("group separator") << "1,000.00" << false << 1000.0 << "";
+    QTest::newRow("no digits after the point") << "4." << false << 4.0 << "";
+    QTest::newRow("leading point") << ".5" << false << 0.5 << "";
+    QTest::newRow("word") << "ten" << false << 0.0 << rate + ": \u201Cten\u201D is not a number.";
+    QTest::newRow("empty") << "  " << false << 0.0 << rate + ": enter a number.";
+    QTest::newRow("misplaced separator") << "12,00" << false << 0.0 << rate + ": \u201C12,00\u201D is not a number.";
+    QTest::newRow("separator after the point") << "1.200,5" << false << 0.0 << rate + ": \u201C1.200,5\u201D is not a number.";
+    QTest::newRow("exponent") << "1e3" << false << 0.0 << rate + ": \u201C1e3\u201D is not a number.";
+    QTest::newRow("suffix") << "15k" << false << 0.0 << rate + ": \u201C15k\u201D is not a number.";
+    QTest::newRow("above the bound") << "99,999,999" << false << 0.0 << rate + " must be from 0 to 1,000.";
+    QTest::newRow("negative") << "-1" << false << 0.0 << rate + " must be from 0 to 1,000.";
+    QTest::newRow("bound itself") << "1,000" << false << 1000.0 << "";
+    QTest::newRow("whole count") << "25" << true << 25.0 << "";
+    QTest::newRow("part of a worker") << "12.5" << true << 0.0 << "Headcount Needed must be a whole number.";
+    QTest::newRow("no workers") << "0" << true << 0.0 << "Headcount Needed must be from 1 to 1,000.";
+}
+
+void TstUiTextAndKeys::typedNumberReadStrictly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(double, value);
+    QFETCH(QString, problem);
+    const TypedNumber read = whole ? TypedNumber::read(QStringLiteral("Headcount Needed"), text, NumberRange::headcount())
+                                   : TypedNumber::read(QStringLiteral("Client Billing Rate (OMR/h)"), text,
+                                                       NumberRange::hourlyRate());
+    QCOMPARE(read.problem, problem);
+    if (problem.isEmpty())
+        QCOMPARE(read.value, value);
 }
 
 QTEST_MAIN(TstUiTextAndKeys)

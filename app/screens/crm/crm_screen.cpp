@@ -103,6 +103,7 @@ CrmScreen::CrmScreen(QWidget *parent)
         m_tabs->addTab(titles[t], table);
     }
     setBody(m_tabs);
+    setRetry([this] { QCoro::connect(_loadCrmData(), this, [] {}); });
     QCoro::connect(_loadCrmData(), this, [] {});
 }
 
@@ -125,9 +126,11 @@ QCoro::Task<> CrmScreen::_loadCrmData()
     const int problem = m_data.apply(replies);
     showData();
     if (problem >= 0)
-        reportFailure(InTurnLoad::failureOf(replies.value(problem), InTurnLoad::Shape::Rows),
-                      problem == CrmData::Quotations ? QStringLiteral("The quotations could not be loaded")
-                                                     : QStringLiteral("The sales team could not be loaded"));
+        reportLoad(InTurnLoad::failureOf(replies.value(problem), InTurnLoad::Shape::Rows),
+                   problem == CrmData::Quotations ? QStringLiteral("The quotations could not be loaded")
+                                                  : QStringLiteral("The sales team could not be loaded"));
+    else
+        reportLoad({}, {});
     endLoad(ticket);
 }
 
@@ -136,11 +139,11 @@ FormDialog *CrmScreen::_openCreateQuoteDialog()
     const QuotationForm start;
     auto *dialog = new FormDialog(QStringLiteral("New Manpower Requisition Quotation"), QStringLiteral("Send Quotation"), this);
     dialog->setFixedWidth(480);
-    QLineEdit *client = dialog->addText(QStringLiteral("Client Contractor *"), start.client, FormDialog::Width::Full);
+    QLineEdit *client = dialog->addText(QuotationForm::clientLabel, start.client, FormDialog::Width::Full);
     QLineEdit *contact = dialog->addText(QStringLiteral("Contact Person"), start.contactPerson);
     QLineEdit *phone = dialog->addText(QStringLiteral("Phone / WhatsApp"), start.phone);
     QLineEdit *trade = dialog->addText(QStringLiteral("Trade / Craft Demanded *"), start.trade);
-    QLineEdit *headcount = dialog->addText(QStringLiteral("Headcount Needed"), start.headcount);
+    QLineEdit *headcount = dialog->addText(QuotationForm::headcountLabel, start.headcount);
     headcount->setInputMethodHints(Qt::ImhDigitsOnly);
     QLineEdit *rate = dialog->addText(QuotationForm::rateLabel(global::currencyCode), start.rate);
     rate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -155,9 +158,10 @@ FormDialog *CrmScreen::_openCreateQuoteDialog()
         f.headcount = headcount->text();
         f.rate = rate->text();
         f.salesRep = rep->text();
+        f.currencyCode = global::currencyCode;
         return f;
     };
-    dialog->setValidator([=] { return current().canSend(); });
+    dialog->setValidator([=] { return current().problem(); });
     connect(dialog, &FormDialog::confirmed, this,
             [this, current, dialog] { QCoro::connect(_sendQuotation(current(), dialog), this, [] {}); });
     dialog->open();

@@ -1,27 +1,31 @@
 #include "screens/crm/quotation_form.h"
 
-#include "screens/workforce/labours_numbers.h"
+#include "ui/form_dialog.h"
+#include "ui/typed_number.h"
 
 QString QuotationForm::rateLabel(const QString &currencyCode)
 {
     return QStringLiteral("Offered Billing Rate (") + currencyCode + QStringLiteral("/h)");
 }
 
-bool QuotationForm::canSend() const
+QString QuotationForm::problem() const
 {
-    return !client.trimmed().isEmpty();
+    if (client.trimmed().isEmpty())
+        return FormDialog::requiredProblem(clientLabel);
+    const TypedNumber count = TypedNumber::read(headcountLabel, headcount, NumberRange::headcount());
+    if (!count.ok())
+        return count.problem;
+    return TypedNumber::read(rateLabel(currencyCode), rate, NumberRange::hourlyRate()).problem;
 }
 
 int QuotationForm::headcountValue() const
 {
-    bool ok = false;
-    const int value = headcount.trimmed().toInt(&ok, 10);
-    return ok ? value : kDefaultHeadcount;
+    return int(TypedNumber::parse(headcount).value_or(0));
 }
 
 double QuotationForm::rateValue() const
 {
-    return parseNumberOr(rate, kDefaultRate);
+    return TypedNumber::parse(rate).value_or(0);
 }
 
 double QuotationForm::estimatedValue() const

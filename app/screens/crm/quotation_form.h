@@ -12,8 +12,8 @@
 #include <QString>
 
 struct QuotationForm {
-    static constexpr int kDefaultHeadcount = 10;
-    static constexpr double kDefaultRate = 3.5;
+    static inline const QString clientLabel = QStringLiteral("Client Contractor *");
+    static inline const QString headcountLabel = QStringLiteral("Headcount Needed");
 
     QString client;
     QString contactPerson;
@@ -26,13 +26,15 @@ struct QuotationForm {
     // "Offered Billing Rate (" + currency code + "/h)".
     static QString rateLabel(const QString &currencyCode);
 
-    // Sends only with a client name that is not blank.
-    bool canSend() const;
-    // The headcount field as a whole number (blanks around it ignored); 10 when
-    // it is not one ("12.5", "ten").
+    QString currencyCode = QStringLiteral("OMR");   // of the rate's label
+
+    // Why Send Quotation cannot go ahead, naming the field as the dialog labels
+    // it: a blank client, a headcount that is not a whole number from 1 to
+    // 1,000, a rate that is not a number from 0 to 1,000. Empty when it can.
+    QString problem() const;
+    bool canSend() const { return problem().isEmpty(); }
+    // The fields' numbers as typed (only when canSend()).
     int headcountValue() const;
-    // The rate field as a decimal number (blanks around it ignored); 3.5 when
-    // it is not one.
     double rateValue() const;
     // headcount × rate × 208 × 3, multiplied from the left in real arithmetic.
     double estimatedValue() const;

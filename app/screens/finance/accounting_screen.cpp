@@ -131,6 +131,7 @@ AccountingScreen::AccountingScreen(QWidget *parent)
     }
     setBody(m_tabs);
     showData();
+    setRetry([this] { QCoro::connect(_loadAllAccountingData(), this, [] {}); });
     QCoro::connect(_loadAllAccountingData(), this, [] {});
 }
 
@@ -165,10 +166,15 @@ QCoro::Task<> AccountingScreen::_loadAllAccountingData()
     const QList<RestResult> &replies = *answered;
     const int problem = m_data.apply(replies);
     showData();
-    if (problem >= 0) {
+    if (problem == AccountingData::Summary && m_data.summary.isEmpty()) {
+        // The strip shows the fixed example figures: said for as long as they stand.
+        reportExampleFigures(InTurnLoad::failureOf(replies.value(problem), InTurnLoad::Shape::Object));
+    } else if (problem >= 0) {
         const auto shape = problem == AccountingData::Summary ? InTurnLoad::Shape::Object : InTurnLoad::Shape::Rows;
-        reportFailure(InTurnLoad::failureOf(replies.value(problem), shape),
-                      QStringLiteral("The accounts could not be loaded in full"));
+        reportLoad(InTurnLoad::failureOf(replies.value(problem), shape),
+                   QStringLiteral("The accounts could not be loaded in full"));
+    } else {
+        reportLoad({}, {});
     }
     m_strip->setVisible(true);
     endLoad(ticket);
@@ -187,13 +193,19 @@ FormDialog *AccountingScreen::_openRecordReceiptDialog()
     QLineEdit *method = dialog->addText(QStringLiteral("Payment Method"), start.paymentMethod, W::Full);
     QLineEdit *reference = dialog->addText(QStringLiteral("Bank Reference / Cheque No"), start.referenceNo, W::Full);
     QLineEdit *notes = dialog->addText(QStringLiteral("Notes"), start.notes, W::Full);
-    connect(dialog, &FormDialog::confirmed, this, [=, this] {
+    auto current = [=] {
         ReceiptForm form;
         form.clientName = client->text();
         form.amount = amount->text();
         form.paymentMethod = method->text();
         form.referenceNo = reference->text();
         form.notes = notes->text();
+        form.currencyCode = global::currencyCode;
+        return form;
+    };
+    dialog->setValidator([=] { return current().problem(); });
+    connect(dialog, &FormDialog::confirmed, this, [=, this] {
+        const ReceiptForm form = current();
         QCoro::connect(_post(QStringLiteral("api/accounting/receipts"), form.body(), dialog), this, [] {});
     });
     dialog->open();
@@ -214,12 +226,18 @@ FormDialog *AccountingScreen::_openRecordExpenseDialog()
     QLineEdit *amount = dialog->addText(ExpenseForm::amountLabel(global::currencyCode), start.amount, W::Full);
     amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QLineEdit *reference = dialog->addText(QStringLiteral("Transaction Ref"), start.referenceNo, W::Full);
-    connect(dialog, &FormDialog::confirmed, this, [=, this] {
+    auto current = [=] {
         ExpenseForm form;
         form.category = FormDialog::choiceValue(category, ExpenseForm::defaultCategory);
         form.description = description->text();
         form.amount = amount->text();
         form.referenceNo = reference->text();
+        form.currencyCode = global::currencyCode;
+        return form;
+    };
+    dialog->setValidator([=] { return current().problem(); });
+    connect(dialog, &FormDialog::confirmed, this, [=, this] {
+        const ExpenseForm form = current();
         QCoro::connect(_post(QStringLiteral("api/accounting/expenses"), form.body(), dialog), this, [] {});
     });
     dialog->open();

@@ -1,6 +1,6 @@
 #include "screens/finance/expense_form.h"
 
-#include "screens/workforce/labours_numbers.h"
+#include "ui/typed_number.h"
 
 const QList<ExpenseForm::Category> &ExpenseForm::categories()
 {
@@ -21,7 +21,12 @@ QString ExpenseForm::amountLabel(const QString &currencyCode)
 
 double ExpenseForm::amountValue() const
 {
-    return parseNumberOr(amount, 0);
+    return TypedNumber::parse(amount).value_or(0);
+}
+
+QString ExpenseForm::problem() const
+{
+    return TypedNumber::read(amountLabel(currencyCode), amount, NumberRange::payment()).problem;
 }
 
 OrderedJsonObject ExpenseForm::body() const

@@ -23,8 +23,13 @@ struct ExpenseForm {
     // "Amount (" + currency code + ")".
     static QString amountLabel(const QString &currencyCode);
 
-    // The amount field read as a decimal number (blanks around it ignored); 0
-    // when it is not a number.
+    QString currencyCode = QStringLiteral("OMR");   // of the amount's label
+
+    // Why the dialog cannot post, naming the field as it is labelled: an
+    // amount that is not a number, not above 0 or above 10,000,000. Empty when
+    // it can.
+    QString problem() const;
+    // The amount as typed ("1,200.00" is 1200; only when problem() is empty).
     double amountValue() const;
 
     // "category", "description", "amount", "reference_no", texts trimmed.

@@ -1,6 +1,6 @@
 #include "screens/finance/receipt_form.h"
 
-#include "screens/workforce/labours_numbers.h"
+#include "ui/typed_number.h"
 
 QString ReceiptForm::amountLabel(const QString &currencyCode)
 {
@@ -9,7 +9,12 @@ QString ReceiptForm::amountLabel(const QString &currencyCode)
 
 double ReceiptForm::amountValue() const
 {
-    return parseNumberOr(amount, 0);
+    return TypedNumber::parse(amount).value_or(0);
+}
+
+QString ReceiptForm::problem() const
+{
+    return TypedNumber::read(amountLabel(currencyCode), amount, NumberRange::payment()).problem;
 }
 
 OrderedJsonObject ReceiptForm::body() const

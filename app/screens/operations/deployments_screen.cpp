@@ -47,6 +47,7 @@ DeploymentsScreen::DeploymentsScreen(QWidget *parent)
     m_table->setModel(m_model);
     setBody(m_table);
     updateHeaderLine();
+    setRetry([this] { QCoro::connect(_loadData(), this, [] {}); });
     QCoro::connect(_loadData(), this, [] {});
 }
 
@@ -71,23 +72,30 @@ QCoro::Task<> DeploymentsScreen::_loadData()
     if (!ticket)
         co_return;
     m_bench = MobilisationForm::bench(workers.value);
+    m_workersFailure = workers.failure;
     m_clients = clients.value;
     m_model->reset(deployments.value);
     updateHeaderLine();
     // One message at a time: the first list that failed says why.
     if (!deployments.ok())
-        reportFailure(deployments.failure, QStringLiteral("Deployments could not be loaded"));
+        reportLoad(deployments.failure, QStringLiteral("Deployments could not be loaded"));
     else if (!workers.ok())
-        reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+        reportLoad(workers.failure, QStringLiteral("Workers could not be loaded"));
     else
-        reportFailure(clients.failure, QStringLiteral("Clients could not be loaded"));
+        reportLoad(clients.failure, QStringLiteral("Clients could not be loaded"));
     endLoad(ticket);
 }
 
 FormDialog *DeploymentsScreen::_openMobilizeDialog()
 {
     if (m_bench.isEmpty()) {
-        MessageBar::show(this, QStringLiteral("No workers currently available on the camp bench."));
+        // An empty bench because the workers could not be loaded is not an
+        // empty camp: say so, and why.
+        if (m_workersFailure.failed())
+            MessageBar::show(this, failureText(m_workersFailure, QStringLiteral("Workers could not be loaded")),
+                             MessageBar::Style::Error);
+        else
+            MessageBar::show(this, QStringLiteral("No workers currently available on the camp bench."));
         return nullptr;
     }
 
@@ -149,7 +157,7 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
             state->client = state->clients.at(i);
     });
 
-    connect(dialog, &FormDialog::confirmed, this, [this, dialog, state, rate, otRate, shiftBox, notes] {
+    auto current = [state, rate, otRate, shiftBox, notes] {
         MobilisationForm form;
         form.labourId = state->worker.id;
         form.clientId = state->client.id;
@@ -157,6 +165,12 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
         form.otRate = otRate->text();
         form.shiftType = FormDialog::choiceValue(shiftBox, MobilisationForm::defaultShift);
         form.notes = notes->text();
+        form.currencyCode = global::currencyCode;
+        return form;
+    };
+    dialog->setValidator([current] { return current().problem(); });
+    connect(dialog, &FormDialog::confirmed, this, [this, dialog, current] {
+        const MobilisationForm form = current();
         QCoro::connect(_mobilise(form, dialog), this, [] {});
     });
     dialog->open();

@@ -3,6 +3,7 @@
 // worker (status exactly "Available") to a client. Reads through
 // ApiService::getDeployments / getLabours / getClients; posts api/deployments.
 
+#include "api/api_failure.h"
 #include "models/client.h"
 #include "models/deployment.h"
 #include "models/labour.h"
@@ -43,6 +44,7 @@ private:
     void updateHeaderLine();
 
     QList<Labour> m_bench;
+    ApiFailure m_workersFailure;   // why the last load has no workers list, if it has none
     QList<Client> m_clients;
     RecordTableModel<Deployment> *m_model;
     RecordTable *m_table;

@@ -64,6 +64,7 @@ InvoicesScreen::InvoicesScreen(QWidget *parent)
     setBody(m_table);
     connect(m_table, &RecordTable::actionClicked, this, [this](int row, int) { _openInvoicePreview(m_model->at(row)); });
     updateFigures();
+    setRetry([this] { QCoro::connect(_loadInvoices(), this, [] {}); });
     QCoro::connect(_loadInvoices(), this, [] {});
 }
 
@@ -83,7 +84,7 @@ QCoro::Task<> InvoicesScreen::_loadInvoices()
         co_return;
     m_model->reset(invoices.value);
     updateFigures();
-    reportFailure(invoices.failure, QStringLiteral("Invoices could not be loaded"));
+    reportLoad(invoices.failure, QStringLiteral("Invoices could not be loaded"));
     endLoad(ticket);
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/workforce/labours_numbers.h"
 #include "ui/amount.h"
+#include "ui/typed_number.h"
 
 #include <QLocale>
 
@@ -82,14 +83,22 @@ QString MobilisationForm::proposedOtRate(double billingRate)
     return formatNumber(timesOneAndAQuarter(billingRate), 2);
 }
 
+QString MobilisationForm::problem() const
+{
+    const TypedNumber hourly = TypedNumber::read(hourlyRateLabel(currencyCode), hourlyRate, NumberRange::hourlyRate());
+    if (!hourly.ok())
+        return hourly.problem;
+    return TypedNumber::read(otRateLabel(currencyCode), otRate, NumberRange::hourlyRate()).problem;
+}
+
 double MobilisationForm::hourlyRateValue() const
 {
-    return parseNumberOr(hourlyRate, defaultHourlyRate);
+    return TypedNumber::parse(hourlyRate).value_or(0);
 }
 
 double MobilisationForm::otRateValue() const
 {
-    return parseNumberOr(otRate, defaultOtRate);
+    return TypedNumber::parse(otRate).value_or(0);
 }
 
 OrderedJsonObject MobilisationForm::requestBody(const QDate &today) const

@@ -18,9 +18,6 @@ struct MobilisationForm {
     // Shift types, label then stored value.
     static const QList<Choice> &shiftChoices();
     static inline const QString defaultShift = QStringLiteral("Day Shift");
-    // What a rate text that is not a number posts.
-    static constexpr double defaultHourlyRate = 3.5;
-    static constexpr double defaultOtRate = 4.5;
 
     // The workers that can be mobilised: status exactly "Available", in loaded order.
     static QList<Labour> bench(const QList<Labour> &workers);
@@ -43,7 +40,12 @@ struct MobilisationForm {
     QString shiftType = defaultShift;
     QString notes;
 
-    // The rate texts read leniently (3.5 / 4.5 for texts that are not numbers).
+    QString currencyCode = QStringLiteral("OMR");   // of the rates' labels
+
+    // Why Confirm Mobilization cannot go ahead, naming the field as the dialog
+    // labels it: a rate that is not a number from 0 to 1,000. Empty when it can.
+    QString problem() const;
+    // The rate texts as typed (only when problem() is empty).
     double hourlyRateValue() const;
     double otRateValue() const;
     // The deployment request body, keys in this order: labour_id, client_id,

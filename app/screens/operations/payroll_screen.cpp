@@ -55,6 +55,7 @@ PayrollScreen::PayrollScreen(QWidget *parent)
     m_table->setModel(m_model);
     setBody(m_table);
     updateTotal();
+    setRetry([this] { QCoro::connect(_loadPayroll(), this, [] {}); });
     QCoro::connect(_loadPayroll(), this, [] {});
 }
 
@@ -72,11 +73,12 @@ QCoro::Task<> PayrollScreen::_loadPayroll()
     if (result.failure.failed()) {
         // The rows stay as they were; the reason is shown, so a run that could
         // not be read never passes for one in which nobody was paid.
-        reportFailure(result.failure, QStringLiteral("The payroll run could not be loaded"));
+        reportLoad(result.failure, QStringLiteral("The payroll run could not be loaded"));
     } else if (!result.json.isArray()) {
-        reportFailure(ApiFailure::badReply(QStringLiteral("it is not a list of payroll rows")),
-                      QStringLiteral("The payroll run could not be loaded"));
+        reportLoad(ApiFailure::badReply(QStringLiteral("it is not a list of payroll rows")),
+                   QStringLiteral("The payroll run could not be loaded"));
     } else {
+        reportLoad({}, {});
         m_model->reset(readPayrollRows(result.json.toArray()));
         updateTotal();
     }

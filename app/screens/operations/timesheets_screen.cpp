@@ -80,6 +80,7 @@ TimesheetsScreen::TimesheetsScreen(QWidget *parent)
     m_table->setModel(m_model);
     setBody(m_table);
     updateTotals();
+    setRetry([this] { QCoro::connect(_loadTimesheets(), this, [] {}); });
     QCoro::connect(_loadTimesheets(), this, [] {});
 }
 
@@ -99,7 +100,7 @@ QCoro::Task<> TimesheetsScreen::_loadTimesheets()
         co_return;
     m_model->reset(entries.value);
     updateTotals();
-    reportFailure(entries.failure, QStringLiteral("Timesheets could not be loaded"));
+    reportLoad(entries.failure, QStringLiteral("Timesheets could not be loaded"));
     endLoad(ticket);
 }
 

@@ -14,7 +14,22 @@ struct SettingsForm {
     QString accessCode;   // accessCode
     QString serverUrl;    // serverUrl
 
+    // Why a field cannot be saved, beside the field; empty when it can.
+    struct Problems {
+        QString currency;
+        QString serverUrl;
+        bool any() const { return !currency.isEmpty() || !serverUrl.isEmpty(); }
+    };
+
     static SettingsForm fromSession();
+
+    // Why a typed server address cannot work: it must be an http or https
+    // address naming a host, with no blanks, query or fragment ("htp//wrong
+    // server" cannot). Empty when it can; a missing closing "/" is no problem
+    // (serverAddress adds it).
+    static QString serverAddressProblem(const QString &typed);
+    // The currency must not be blank; the server address as above.
+    Problems problems() const;
 
     // The server address as it is stored: trimmed, and with its closing "/"
     // when it has none (request addresses are the server address with a path
@@ -23,6 +38,6 @@ struct SettingsForm {
 
     // Sets, in this order, serverUrl, userCompany, currencyCode and accessCode
     // to the texts trimmed of leading and trailing white space (the server
-    // address as serverAddress gives it). Nothing is refused.
+    // address as serverAddress gives it). Only for a form without problems().
     void applyToSession() const;
 };

@@ -193,13 +193,32 @@ QWidget *SettingsScreen::buildCompanyProfileCard()
     m_accessCode->setEchoMode(QLineEdit::Password);
     m_serverUrl = new QLineEdit(start.serverUrl);
 
+    // Why a field cannot be saved, under the field.
+    auto problemLabel = [frame](const QString &name) {
+        auto *l = label(QString(), name, frame, true);
+        l->setStyleSheet(QStringLiteral("color: #F43F5E;"));
+        l->hide();
+        return l;
+    };
+    m_currencyProblem = problemLabel(QStringLiteral("currencyProblem"));
+    m_serverUrlProblem = problemLabel(QStringLiteral("serverUrlProblem"));
+
     layout->addWidget(captioned(QStringLiteral("Business Name"), m_businessName, frame));
     auto *pair = new QHBoxLayout;
     pair->setSpacing(16);
-    pair->addWidget(captioned(QStringLiteral("Currency (e.g. OMR, SAR, AED, USD)"), m_currency, frame), 1);
-    pair->addWidget(captioned(QStringLiteral("Admin Access Code"), m_accessCode, frame), 1);
+    auto *currencyBox = captioned(QStringLiteral("Currency (e.g. OMR, SAR, AED, USD)"), m_currency, frame);
+    currencyBox->layout()->addWidget(m_currencyProblem);
+    pair->addWidget(currencyBox, 1, Qt::AlignTop);
+    pair->addWidget(captioned(QStringLiteral("Admin Access Code"), m_accessCode, frame), 1, Qt::AlignTop);
     layout->addLayout(pair);
-    layout->addWidget(captioned(QStringLiteral("Central Server URL"), m_serverUrl, frame));
+    auto *serverBox = captioned(QStringLiteral("Central Server URL"), m_serverUrl, frame);
+    serverBox->layout()->addWidget(m_serverUrlProblem);
+    layout->addWidget(serverBox);
+    // How long the two values that the sign-in does not keep hold.
+    layout->addWidget(label(QStringLiteral("The business name is kept on this computer until the next sign-in, which "
+                                           "shows the company's registered name again. The currency holds until the "
+                                           "program is closed."),
+                            QStringLiteral("cardNote"), frame, true));
 
     auto *buttons = new QHBoxLayout;
     m_save = new QPushButton(IconFont::icon(QStringLiteral("save"), Qt::white), QStringLiteral("Save Settings"), frame);
@@ -233,6 +252,20 @@ QCoro::Task<> SettingsScreen::_saveSettings()
     form.currency = m_currency->text();
     form.accessCode = m_accessCode->text();
     form.serverUrl = m_serverUrl->text();
+    // An address that cannot work or a blank currency is refused beside its
+    // field, and nothing is saved.
+    const SettingsForm::Problems problems = form.problems();
+    for (const auto &[shown, text] : {std::pair{m_currencyProblem, problems.currency},
+                                      std::pair{m_serverUrlProblem, problems.serverUrl}}) {
+        shown->setText(text);
+        shown->setVisible(!text.isEmpty());
+    }
+    if (problems.any()) {
+        MessageBar::show(this, QStringLiteral("The settings were not saved: ")
+                                   + (problems.currency.isEmpty() ? problems.serverUrl : problems.currency),
+                         MessageBar::Style::Error);
+        co_return;
+    }
     form.applyToSession();
     co_await global::saveUserSetting();
     if (!self)
@@ -248,4 +281,14 @@ QCoro::Task<> SettingsScreen::_logout()
     if (!self)
         co_return;
     emit signedOut();
+}
+
+QString SettingsScreen::currencyProblem() const
+{
+    return m_currencyProblem->isHidden() ? QString() : m_currencyProblem->text();
+}
+
+QString SettingsScreen::serverUrlProblem() const
+{
+    return m_serverUrlProblem->isHidden() ? QString() : m_serverUrlProblem->text();
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ThemeTile;
@@ -26,6 +27,9 @@ public:
     QLineEdit *serverUrlField() const { return m_serverUrl; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *logoutButton() const { return m_logout; }
+    // Why the currency / server address was refused (empty when not).
+    QString currencyProblem() const;
+    QString serverUrlProblem() const;
 
     QCoro::Task<> _saveSettings();
     // Clears the session, then signedOut() (the shell's sign-out, no way back).
@@ -47,6 +51,8 @@ private:
     QLineEdit *m_currency = nullptr;
     QLineEdit *m_accessCode = nullptr;
     QLineEdit *m_serverUrl = nullptr;
+    QLabel *m_currencyProblem = nullptr;
+    QLabel *m_serverUrlProblem = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_logout = nullptr;
 };

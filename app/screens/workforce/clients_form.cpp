@@ -1,6 +1,7 @@
 #include "clients_form.h"
 
-#include "labours_numbers.h"
+#include "ui/form_dialog.h"
+#include "ui/typed_number.h"
 
 const QList<ClientForm::Choice> &ClientForm::paymentTermsChoices()
 {
@@ -18,9 +19,11 @@ QString ClientForm::creditLimitLabel(const QString &currencyCode)
     return QStringLiteral("Credit Limit (") + currencyCode + QLatin1Char(')');
 }
 
-bool ClientForm::canSave() const
+QString ClientForm::problem() const
 {
-    return !companyName.trimmed().isEmpty();
+    if (companyName.trimmed().isEmpty())
+        return FormDialog::requiredProblem(companyNameLabel);
+    return TypedNumber::read(creditLimitLabel(currencyCode), creditLimit, NumberRange::amount()).problem;
 }
 
 Client ClientForm::toClient() const
@@ -28,5 +31,5 @@ Client ClientForm::toClient() const
     return Client(0, companyName.trimmed(), QString(), contactPerson.trimmed(), email.trimmed(),
                   phone.trimmed(), crTaxNumber.trimmed(), address.trimmed(), QStringLiteral("Muscat"),
                   paymentTerms.isEmpty() ? defaultTerms : paymentTerms,
-                  parseNumberOr(creditLimit, 10000), 0, QStringLiteral("Active"));
+                  TypedNumber::parse(creditLimit).value_or(0), 0, QStringLiteral("Active"));
 }

@@ -29,9 +29,16 @@ struct ClientForm {
     // "Credit Limit (" + currency code + ")".
     static QString creditLimitLabel(const QString &currencyCode);
 
-    // Save Contractor goes ahead only with a company name that is not blank.
-    bool canSave() const;
-    // A new client (id 0): texts trimmed, city "Muscat", no client code, the
-    // credit limit read leniently (10000 when not a number), nothing due, "Active".
+    static inline const QString companyNameLabel = QStringLiteral("Company Name *");
+    QString currencyCode = QStringLiteral("OMR");   // of the credit limit's label
+
+    // Why Save Contractor cannot go ahead, naming the field as the dialog
+    // labels it: a blank company name, a credit limit that is not a number or
+    // lies outside 0 to 10,000,000. Empty when it can.
+    QString problem() const;
+    bool canSave() const { return problem().isEmpty(); }
+    // A new client (id 0, only when canSave()): texts trimmed, city "Muscat",
+    // no client code, the credit limit as typed ("15,000" is 15000), nothing
+    // due, "Active".
     Client toClient() const;
 };

@@ -49,6 +49,7 @@ ClientsScreen::ClientsScreen(QWidget *parent)
                                   .arg(m_model->totalCount()));
     });
     emit m_model->countsChanged();
+    setRetry([this] { QCoro::connect(_loadClients(), this, [] {}); });
     QCoro::connect(_loadClients(), this, [] {});
 }
 
@@ -59,7 +60,7 @@ QCoro::Task<> ClientsScreen::_loadClients()
     if (!ticket)
         co_return;
     m_model->reset(clients.value);
-    reportFailure(clients.failure, QStringLiteral("Clients could not be loaded"));
+    reportLoad(clients.failure, QStringLiteral("Clients could not be loaded"));
     endLoad(ticket);
 }
 
@@ -78,7 +79,7 @@ FormDialog *ClientsScreen::_openAddClientDialog()
 {
     const ClientForm start;
     auto *dialog = new FormDialog(QStringLiteral("Register Hiring Contractor"), QStringLiteral("Save Contractor"), this);
-    QLineEdit *name = dialog->addText(QStringLiteral("Company Name *"), start.companyName, FormDialog::Width::Full);
+    QLineEdit *name = dialog->addText(ClientForm::companyNameLabel, start.companyName, FormDialog::Width::Full);
     QLineEdit *contact = dialog->addText(QStringLiteral("Contact Person"), start.contactPerson);
     QLineEdit *phone = dialog->addText(QStringLiteral("Phone / Mobile"), start.phone);
     QLineEdit *email = dialog->addText(QStringLiteral("Billing Email"), start.email);
@@ -100,9 +101,10 @@ FormDialog *ClientsScreen::_openAddClientDialog()
         f.address = address->text();
         f.paymentTerms = FormDialog::choiceValue(termsBox, ClientForm::defaultTerms);
         f.creditLimit = limit->text();
+        f.currencyCode = global::currencyCode;
         return f;
     };
-    dialog->setValidator([=] { return current().canSave(); });
+    dialog->setValidator([=] { return current().problem(); });
     connect(dialog, &FormDialog::confirmed, this, [this, current, dialog] {
         QCoro::connect(_saveClient(current().toClient(), dialog), this, [] {});
     });

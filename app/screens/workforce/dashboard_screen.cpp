@@ -82,6 +82,7 @@ DashboardScreen::DashboardScreen(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->viewport()->installEventFilter(this);
     setBody(m_scroll);
+    setRetry([this] { _loadDashboard(); });
     _loadDashboard();
 }
 
@@ -106,7 +107,9 @@ QCoro::Task<> DashboardScreen::load()
     summary.value.clear();
     net::returnFreedMemoryLater();
     redraw();
-    reportFailure(summary.failure, QStringLiteral("Live figures could not be loaded"));
+    // Figures the back end did not give are the fixed example ones: said on
+    // the screen for as long as they stand.
+    reportExampleFigures(summary.failure);
     endLoad(ticket);
     header()->setVisible(true);
 }

@@ -2,6 +2,10 @@
 
 #include "labours_numbers.h"
 
+#include "ui/form_dialog.h"
+#include "ui/typed_number.h"
+
+
 const QList<LabourChoice> &LabourForm::tradeChoices()
 {
     static const QList<LabourChoice> choices = {
@@ -27,15 +31,19 @@ const QList<LabourChoice> &LabourForm::statusChoices()
     return choices;
 }
 
-QString LabourForm::newBadgeNumber(int loadedCount)
+QString LabourForm::newBadgeNumber(int loadedCount, const QSet<QString> &taken)
 {
-    return QStringLiteral("LB-") + QString::number(qint64(loadedCount) + 1001);
+    for (qint64 number = qint64(loadedCount) + 1001;; ++number) {
+        const QString badge = QStringLiteral("LB-") + QString::number(number);
+        if (!taken.contains(badge))
+            return badge;
+    }
 }
 
-LabourForm LabourForm::forNew(int loadedCount)
+LabourForm LabourForm::forNew(int loadedCount, const QSet<QString> &takenBadges, bool listLoaded)
 {
     LabourForm f;
-    f.badgeNo = newBadgeNumber(loadedCount);
+    f.badgeNo = listLoaded ? newBadgeNumber(loadedCount, takenBadges) : QString();
     f.status = defaultStatus;
     f.tradeName = defaultTrade;
     f.nationality = QStringLiteral("India");
@@ -68,9 +76,16 @@ LabourForm LabourForm::forEdit(const Labour &worker)
     return f;
 }
 
-bool LabourForm::canSave() const
+QString LabourForm::problem() const
 {
-    return !firstName.trimmed().isEmpty();
+    if (firstName.trimmed().isEmpty())
+        return FormDialog::requiredProblem(firstNameLabel);
+    for (const auto &[label, text] : {std::pair{costRateLabel, costRate}, std::pair{billingRateLabel, billingRate}}) {
+        const TypedNumber rate = TypedNumber::read(label, text, NumberRange::hourlyRate());
+        if (!rate.ok())
+            return rate.problem;
+    }
+    return {};
 }
 
 Labour LabourForm::toLabour() const
@@ -101,7 +116,7 @@ Labour LabourForm::toLabour() const
     l.trade_name = tradeName;
     l.status = status;
     l.skill_level = skillLevel;
-    l.hourly_cost_rate = parseNumberOr(costRate, 1.7);
-    l.hourly_billing_rate = parseNumberOr(billingRate, 3.5);
+    l.hourly_cost_rate = TypedNumber::parse(costRate).value_or(0);
+    l.hourly_billing_rate = TypedNumber::parse(billingRate).value_or(0);
     return l;
 }

@@ -5,6 +5,7 @@
 #include "models/labour.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -37,14 +38,24 @@ struct LabourForm {
     QString bankAccount;           // IBAN
     QString skillLevel;            // not shown; kept from the edited worker
 
-    // A new worker's badge is "LB-" + (loadedCount + 1001); nothing checks it is free.
-    static QString newBadgeNumber(int loadedCount);
-    static LabourForm forNew(int loadedCount);
+    static inline const QString firstNameLabel = QStringLiteral("First Name *");
+    static inline const QString costRateLabel = QStringLiteral("Agency Cost Rate (OMR/h)");
+    static inline const QString billingRateLabel = QStringLiteral("Client Billing Rate (OMR/h)");
+
+    // A new worker's badge: "LB-" + (loadedCount + 1001), or the next number
+    // after it that no loaded worker holds.
+    static QString newBadgeNumber(int loadedCount, const QSet<QString> &takenBadges = {});
+    // The fields of a new worker. Without a loaded list (its load failed) the
+    // badge is left empty: the server gives the next free one.
+    static LabourForm forNew(int loadedCount, const QSet<QString> &takenBadges = {}, bool listLoaded = true);
     static LabourForm forEdit(const Labour &worker);
 
-    // Save Worker goes ahead only with a first name that is not blank.
-    bool canSave() const;
-    // The worker to save: texts trimmed, rates read leniently (1.7 and 3.5 when
-    // not numbers), an edited worker's id and unshown fields kept.
+    // Why Save Worker cannot go ahead, naming the field as the dialog labels
+    // it: a blank first name, a rate that is not a number or lies outside
+    // 0 to 1,000 an hour. Empty when it can.
+    QString problem() const;
+    bool canSave() const { return problem().isEmpty(); }
+    // The worker to save (only when canSave()): texts trimmed, the rates as
+    // typed ("1,200.00" is 1200), an edited worker's id and unshown fields kept.
     Labour toLabour() const;
 };

@@ -108,6 +108,7 @@ LaboursScreen::LaboursScreen(QWidget *parent)
     connect(m_model, &RecordTableModelBase::countsChanged, this, &LaboursScreen::updateCounts);
 
     applyFilter();
+    setRetry([this] { QCoro::connect(_loadLabours(), this, [] {}); });
     QCoro::connect(_loadLabours(), this, [] {});
 }
 
@@ -170,7 +171,8 @@ QCoro::Task<> LaboursScreen::_loadLabours()
     m_index = std::move(loaded->index);
     m_model->reset(std::move(loaded->workers));
     applyFilter();
-    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    m_listLoaded = workers.ok();
+    reportLoad(workers.failure, QStringLiteral("Workers could not be loaded"));
     endLoad(ticket);
 }
 
@@ -187,17 +189,28 @@ QCoro::Task<> LaboursScreen::_saveLabour(Labour worker, QPointer<FormDialog> dia
 
 FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
 {
-    const LabourForm start = worker ? LabourForm::forEdit(*worker) : LabourForm::forNew(m_model->totalCount());
+    LabourForm start;
+    if (worker) {
+        start = LabourForm::forEdit(*worker);
+    } else {
+        QSet<QString> taken;
+        if (m_listLoaded) {
+            taken.reserve(qsizetype(m_model->records().size()));
+            for (const Labour &l : m_model->records())
+                taken.insert(l.badge_no.trimmed());
+        }
+        start = LabourForm::forNew(m_model->totalCount(), taken, m_listLoaded);
+    }
     auto *dialog = new FormDialog(worker ? QStringLiteral("Edit Worker Profile") : QStringLiteral("Register New Worker"),
                                   QStringLiteral("Save Worker"), this);
     QLineEdit *badge = dialog->addText(QStringLiteral("Badge / ID No *"), start.badgeNo);
     QComboBox *status = dialog->addChoice(QStringLiteral("Status"), dialogChoices(LabourForm::statusChoices()), start.status);
-    QLineEdit *first = dialog->addText(QStringLiteral("First Name *"), start.firstName);
+    QLineEdit *first = dialog->addText(LabourForm::firstNameLabel, start.firstName);
     QLineEdit *last = dialog->addText(QStringLiteral("Last Name"), start.lastName);
     QComboBox *trade = dialog->addChoice(QStringLiteral("Trade / Craft *"), dialogChoices(LabourForm::tradeChoices()), start.tradeName);
     QLineEdit *nationality = dialog->addText(QStringLiteral("Nationality"), start.nationality);
-    QLineEdit *cost = dialog->addText(QStringLiteral("Agency Cost Rate (OMR/h)"), start.costRate);
-    QLineEdit *billing = dialog->addText(QStringLiteral("Client Billing Rate (OMR/h)"), start.billingRate);
+    QLineEdit *cost = dialog->addText(LabourForm::costRateLabel, start.costRate);
+    QLineEdit *billing = dialog->addText(LabourForm::billingRateLabel, start.billingRate);
     QLineEdit *passport = dialog->addText(QStringLiteral("Passport Number"), start.passportNo);
     QLineEdit *visa = dialog->addText(QStringLiteral("Visa Expiry (YYYY-MM-DD)"), start.visaExpiry);
     QLineEdit *camp = dialog->addText(QStringLiteral("Camp Accommodation"), start.campLocation);
@@ -223,7 +236,7 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
         f.bankAccount = bankAccount->text();
         return f;
     };
-    dialog->setValidator([=] { return current().canSave(); });
+    dialog->setValidator([=] { return current().problem(); });
     connect(dialog, &FormDialog::confirmed, this, [this, current, dialog] {
         QCoro::connect(_saveLabour(current().toLabour(), dialog), this, [] {});
     });

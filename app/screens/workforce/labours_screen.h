@@ -56,6 +56,7 @@ private:
 
     Clock m_clock;
     RecordTableModel<Labour> *m_model;
+    bool m_listLoaded = false;   // the last load gave the company's list
     LabourSearchIndex m_index;   // of m_model's records
     QLineEdit *m_search;
     QComboBox *m_status;

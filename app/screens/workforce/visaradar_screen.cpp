@@ -75,7 +75,10 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
         row->addWidget(iconLabel(b.icon, colour, 30, tile));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(textLabel(b.tileLabel, tile, 13));
+        // The band's name wraps in a narrow window rather than widening it.
+        QLabel *name = textLabel(b.tileLabel, tile, 13);
+        name->setWordWrap(true);
+        texts->addWidget(name);
         m_tileCounts[i] = textLabel(QString(), tile, 24, true, colour);
         texts->addWidget(m_tileCounts[i]);
         row->addLayout(texts, 1);
@@ -89,6 +92,7 @@ VisaRadarScreen::VisaRadarScreen(QWidget *parent)
     setBody(m_list);
 
     showCounts();
+    setRetry([this] { _loadData(); });
     _loadData();
 }
 
@@ -117,7 +121,7 @@ QCoro::Task<> VisaRadarScreen::load()
     // A failed load keeps its empty list, and the message bar says why.
     m_model->reset(std::move(workers.value));
     showCounts();
-    reportFailure(workers.failure, QStringLiteral("Workers could not be loaded"));
+    reportLoad(workers.failure, QStringLiteral("Workers could not be loaded"));
     endLoad(ticket);
 }
 
