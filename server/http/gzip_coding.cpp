@@ -1,5 +1,7 @@
 #include "http/gzip_coding.h"
 
+#include "http/header_text.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,16 +11,6 @@
 namespace http::gzip {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string lower(std::string_view text)
 {
@@ -33,7 +25,7 @@ double quality(std::string_view parameters)
     double q = 1.0;
     while (!parameters.empty()) {
         const size_t semicolon = parameters.find(';');
-        const std::string parameter = lower(trimmed(parameters.substr(0, semicolon)));
+        const std::string parameter = lower(trimmedHeaderText(parameters.substr(0, semicolon)));
         parameters = semicolon == std::string_view::npos ? std::string_view() : parameters.substr(semicolon + 1);
         if (parameter.rfind("q=", 0) != 0)
             continue;
@@ -60,7 +52,7 @@ bool accepted(std::string_view acceptEncoding)
         const std::string_view element = acceptEncoding.substr(0, comma);
         acceptEncoding = comma == std::string_view::npos ? std::string_view() : acceptEncoding.substr(comma + 1);
         const size_t semicolon = element.find(';');
-        const std::string coding = lower(trimmed(element.substr(0, semicolon)));
+        const std::string coding = lower(trimmedHeaderText(element.substr(0, semicolon)));
         const double q = semicolon == std::string_view::npos ? 1.0 : quality(element.substr(semicolon + 1));
         if (coding == "gzip" || coding == "x-gzip")
             named = std::max(named.value_or(0.0), q);

@@ -1,5 +1,7 @@
 #include "http/trusted_proxies.h"
 
+#include "http/header_text.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -10,21 +12,11 @@ namespace http {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // An X-Forwarded-For entry without what may surround the address: brackets
 // around IPv6 ("[fd00::1]:443") or a port after IPv4 ("10.0.0.5:443").
 std::string_view bareAddress(std::string_view entry)
 {
-    entry = trimmed(entry);
+    entry = trimmedHeaderText(entry);
     if (!entry.empty() && entry.front() == '[') {
         const size_t close = entry.find(']');
         return close == std::string_view::npos ? std::string_view() : entry.substr(1, close - 1);
