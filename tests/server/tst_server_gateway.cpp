@@ -143,7 +143,8 @@ void ServerGatewayTest::insertsAnswerTheNewId()
     // A worker with bank details: the two columns follow notes.
     QString banked = worker;
     banked.replace(QStringLiteral("notes) VALUES"), QStringLiteral("notes, bank_code, bank_account) VALUES"))
-        .replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '', 'BMUSOMRX', 'OM810270000003100007919')"));
+        .replace(QStringLiteral("'Available', '')"), QStringLiteral("'Available', '', 'BMUSOMRX', 'OM810270000003100007919')"))
+        .replace(QStringLiteral("'LB-1004'"), QStringLiteral("'LB-1006'"));
     QCOMPARE(m_server->gateway("getdatasid.php", withCompany(banked)).status, 200);
     const QJsonObject bankedRow = m_server->get("api/labours?dataid=" + m_company.dataId).array().last().toObject();
     QCOMPARE(bankedRow.value("bank_code").toString(), QStringLiteral("BMUSOMRX"));

@@ -313,9 +313,15 @@ void ServerRecordsTest::fieldsAreCheckedOnEverySave()
     const QString list = path + QStringLiteral("?dataid=") + company.dataId;
     const QJsonArray before = m_server->get(list).array();
 
+    // Badge numbers are unique within a company: the new worker gets a badge
+    // of its own, and a badge under test goes to the two records in two forms.
+    const bool badge = field == QLatin1String("badge_no");
+    const QJsonValue updateValue = badge ? QJsonValue(value.toString().chopped(1) + QLatin1Char('X')) : value;
     QJsonObject fresh = base;
+    if (onWorkers)
+        fresh.insert(QStringLiteral("badge_no"), QStringLiteral("LB-2"));
     fresh.insert(field, value);
-    QJsonObject update{{"id", id}, {field, value}};
+    QJsonObject update{{"id", id}, {field, updateValue}};
     for (const QJsonObject &body : {fresh, update}) {
         const HttpReply reply = m_server->postJson(path, body, company.dataId);
         if (!accepted) {
@@ -330,7 +336,8 @@ void ServerRecordsTest::fieldsAreCheckedOnEverySave()
         const QJsonArray rows = m_server->get(list).array();
         QCOMPARE(rows.size(), 2);
         for (const QJsonValue &row : rows)
-            QCOMPARE(row.toObject().value(field), value);
+            QVERIFY2(row.toObject().value(field) == value || row.toObject().value(field) == updateValue,
+                     qPrintable(row.toObject().value(field).toString().left(80)));
     }
 }
 
