@@ -1,18 +1,11 @@
 #include "screens/operations/hours_entry.h"
 
-#include <QLocale>
+#include "ui/typed_number.h"
 
 std::optional<double> HoursEntry::readHours(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    for (const QChar c : trimmed)
-        if (!c.isDigit() && c != u'.')
-            return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
+    const std::optional<double> value = TypedNumber::parse(text);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }

@@ -19,8 +19,8 @@ struct HoursEntry {
 
     static constexpr double maxDayHours = 24;
 
-    // A number of hours typed as plain decimal text ("8", "7.5", " 2.0 "):
-    // nothing for an empty text, letters, a sign or anything else.
+    // A number of hours, read as every form reads a typed number ("8", "7.5",
+    // " 2.0 "): nothing for an empty text, letters or a negative number.
     static std::optional<double> readHours(const QString &text);
     // Why the entry cannot be sent ("Regular Hours must be ..."), or empty.
     QString problem(const QDate &today) const;

@@ -155,7 +155,7 @@ QCoro::Task<> TimesheetsScreen::_saveHours(HoursEntry entry, QPointer<FormDialog
     const RestResult result = co_await ApiService::postJson(QStringLiteral("api/timesheets"), entry.requestBody());
     if (!self)
         co_return;
-    // Refused hours say why and open the dialog again as it was left.
+    // Refused hours say why in the dialog, which keeps what was typed.
     if (!settleSave(dialog, result.failure, QStringLiteral("The hours were not saved")))
         co_return;
     MessageBar::show(this, QStringLiteral("✓ Timesheet entry logged and approved."));
@@ -199,7 +199,7 @@ FormDialog *TimesheetsScreen::_openLogAttendanceDialog()
         const HoursEntry e = entry();
         const QString problem = e.problem(QDate::currentDate());
         if (!problem.isEmpty()) {
-            dialog->finishSave(false, problem); // nothing sent; the dialog opens again as it was
+            dialog->finishSave(false, problem); // nothing sent; the dialog stays open with the reason
             return;
         }
         QCoro::connect(_saveHours(e, dialog), this, [] {});
