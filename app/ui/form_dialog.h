@@ -28,6 +28,7 @@
 //   });
 //   dlg->open();
 
+#include "models/choice.h"
 #include "ui/busy_button.h"
 
 #include <QDate>
@@ -46,10 +47,6 @@ class FormDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Width { Half, Full };
-    struct Choice {
-        QString label;
-        QString value;
-    };
 
     FormDialog(const QString &title, const QString &confirmText, QWidget *parent = nullptr);
 
