@@ -126,6 +126,11 @@ QString text(const QJsonObject &row, const char *key, const QString &fallback)
     return text(valueAt(row, key), fallback);
 }
 
+// Differs from global::intParse on purpose: a record field is read from a
+// FieldValue, where a whole JSON number (12.0, 1e2) is already an integer, so
+// that both JSON parsers give a record the same id whichever spelling the
+// server used. intParse reads the session's few integers from a QVariant,
+// where a double gives 0.
 int integer(const FieldValue &value)
 {
     if (value.isMissingOrNull())

@@ -23,9 +23,9 @@ QString text(const FieldValue &value, const QString &fallback = {});
 QString text(FieldValue &&value, const QString &fallback = {});   // takes a text over
 QString text(const QJsonObject &row, const char *key, const QString &fallback = {});
 
-// int: the text form parsed as an integer (white space around it, optional
-// sign, "0x" hexadecimal); missing, null, fractional ("12.0") or unparsable
-// text gives 0.
+// int: the text form parsed as an integer (white space, sign, "0x" hexadecimal);
+// missing, null, fractional text ("12.0") or unparsable text gives 0. A whole
+// JSON number such as 12.0 is the integer 12 (FieldValue): see record_fields.cpp.
 int integer(const FieldValue &value);
 int integer(const QJsonValue &value);
 int integer(const QJsonObject &row, const char *key);

@@ -261,6 +261,12 @@ void endSession()
     QCoro::connect(guarded(forgetEndedSession(), "Error clearing session: "), &sessionNotifier, [] {});
 }
 
+// The session's integers (the sign-in reply's "id" and "usertype", the id the
+// gateway gives a saved record, the dashboard's client count) are read from a
+// QVariant as QJsonValue::toVariant() gives it: null gives 0, an integer gives
+// itself, anything else goes through its text form, so any double, a whole one
+// such as 3.0 ("3.0") too, gives 0. Record fields are read by fields::integer,
+// which differs on purpose: see record_fields.cpp.
 int intParse(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

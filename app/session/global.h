@@ -59,7 +59,7 @@ QCoro::Task<> clearUserSession();
 // stay for the login screen. Nothing happens when no one is signed in.
 void endSession();
 
-// Lenient integer conversion of a loosely typed JSON value.
+// Lenient integer of a decoded JSON value; a double, even 3.0, gives 0 (see global.cpp).
 int intParse(const QVariant &value);
 // The e-mail shape accepted by the login screen.
 bool isEmailValid(const QString &text);

@@ -20,7 +20,6 @@ public:
     void setModel(QAbstractItemModel *model) override;
 
     void setFitToContents(bool fit);
-    bool fitsToContents() const { return m_fit; }
     // The height of every entry together.
     int contentHeight() const;
 

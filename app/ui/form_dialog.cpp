@@ -127,15 +127,6 @@ QDateEdit *FormDialog::addDate(const QString &label, const QDate &initial, Width
     return edit;
 }
 
-QDateEdit *FormDialog::addMonth(const QString &label, const QDate &initial, Width width)
-{
-    auto *edit = new QDateEdit(QDate(initial.year(), initial.month(), 1));
-    edit->setDisplayFormat(QStringLiteral("MMMM yyyy"));
-    edit->setCurrentSection(QDateTimeEdit::MonthSection);
-    addField(label, edit, width);
-    return edit;
-}
-
 QLineEdit *FormDialog::addNumber(const QString &label, const QString &initial, int decimals, Width width)
 {
     auto *edit = new QLineEdit(initial);

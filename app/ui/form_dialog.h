@@ -28,6 +28,7 @@
 //   });
 //   dlg->open();
 
+#include "models/choice.h"
 #include "ui/busy_button.h"
 
 #include <QDate>
@@ -46,10 +47,6 @@ class FormDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Width { Half, Full };
-    struct Choice {
-        QString label;
-        QString value;
-    };
 
     FormDialog(const QString &title, const QString &confirmText, QWidget *parent = nullptr);
 
@@ -62,8 +59,6 @@ public:
                          Width width = Width::Half);
     // A calendar date, shown and read as yyyy-MM-dd.
     QDateEdit *addDate(const QString &label, const QDate &initial, Width width = Width::Half);
-    // A month of a year ("December 2026"); read it with QDateEdit::date() (day 1).
-    QDateEdit *addMonth(const QString &label, const QDate &initial, Width width = Width::Half);
     // A number typed as text with at most `decimals` decimals; the text stays
     // the user's (screens parse it by their own rules), the field only refuses
     // characters that cannot be part of a number.

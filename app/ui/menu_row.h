@@ -20,7 +20,6 @@ public:
     // An invalid colour: the text colour of the current theme.
     MenuRow(const QString &iconName, const QString &text, const QColor &colour, QWidget *parent = nullptr);
 
-    QColor ownColour() const { return m_colour; }
     QColor shownColour() const;
 
 signals:

@@ -1,13 +1,13 @@
 #pragma once
 // A table model over a screen's loaded list, shown through its column table.
 //
-//   m_model = new RecordTableModel<Labour>(labourColumns(), this);
-//   m_model->reset(co_await ApiService::getLabours());     // one reset per load
-//   m_model->setFilter([this](const Labour &l) { return matches(l); });  // keeps load order
-//   m_model->refilter();                                    // after the filter's inputs changed
-//   m_model->showRows(index.matching(...));                 // or rows a search found itself
-//   m_model->rowCount() / m_model->totalCount()             // "Tracking N of M"
-//   m_model->at(row)                                        // the record of a shown row
+//   m_model = new RecordTableModel<Labour>(LaboursScreen::columns(clock), this);
+//   m_model->reset((co_await ApiService::getLabours()).value);    // one reset per load
+//   m_model->setFilter([this](const Labour &l) { return m_filter.accepts(l); });  // keeps load order
+//   m_model->refilter();                                // after m_filter (a LaboursFilter) changed
+//   m_model->showRows(m_index.matching(m_filter, m_model->records()));  // rows a LabourSearchIndex found
+//   const int shown = m_model->rowCount(), total = m_model->totalCount();  // "Tracking N of M"
+//   const Labour &worker = m_model->at(row);            // the record of a shown row
 //
 // Cells are computed when drawn, so 100,000 records cost one pass per filter and
 // nothing per cell until it scrolls into view.

@@ -32,7 +32,6 @@ public:
     // A request without a Host header is let through: browsers always send
     // one.
     bool allows(std::optional<std::string_view> hostHeader) const;
-    bool allowsEveryName() const { return m_everyName; }
 
 private:
     bool m_everyName = true;

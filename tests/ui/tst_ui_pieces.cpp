@@ -199,7 +199,7 @@ void TstUiPieces::formDialogKeepsUnknownChoice()
 {
     FormDialog dlg(QStringLiteral("Edit Worker Profile"), QStringLiteral("Save Worker"));
     dlg.setAttribute(Qt::WA_DeleteOnClose, false);
-    const QList<FormDialog::Choice> trades = {{"Certified Electrician", "Certified Electrician"},
+    const QList<Choice> trades = {{"Certified Electrician", "Certified Electrician"},
                                               {"General Helper", "General Construction Helper"}};
     QComboBox *known = dlg.addChoice(QStringLiteral("Trade"), trades, QStringLiteral("General Construction Helper"));
     QCOMPARE(known->count(), 2);

@@ -218,10 +218,8 @@ FormDialog *AccountingScreen::_openRecordExpenseDialog()
     auto *dialog = new FormDialog(QStringLiteral("Record Agency Operating Expense"), QStringLiteral("Post Expense"), this);
     dialog->setFixedWidth(440);
     using W = FormDialog::Width;
-    QList<FormDialog::Choice> choices;
-    for (const ExpenseForm::Category &c : ExpenseForm::categories())
-        choices.append({c.label, c.value});
-    QComboBox *category = dialog->addChoice(QStringLiteral("Expense Category"), choices, start.category, W::Full);
+    QComboBox *category = dialog->addChoice(QStringLiteral("Expense Category"), ExpenseForm::categories(),
+                                            start.category, W::Full);
     QLineEdit *description = dialog->addText(QStringLiteral("Description"), start.description, W::Full);
     QLineEdit *amount = dialog->addText(ExpenseForm::amountLabel(global::currencyCode), start.amount, W::Full);
     amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

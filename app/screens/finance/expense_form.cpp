@@ -2,9 +2,9 @@
 
 #include "ui/typed_number.h"
 
-const QList<ExpenseForm::Category> &ExpenseForm::categories()
+const QList<Choice> &ExpenseForm::categories()
 {
-    static const QList<Category> list = {
+    static const QList<Choice> list = {
         {QStringLiteral("Camp Rent"), QStringLiteral("Camp Rent")},
         {QStringLiteral("Transport & Bus Fuel"), QStringLiteral("Transport")},
         {QStringLiteral("Visa & Medical Govt Fees"), QStringLiteral("Visa & Medical")},

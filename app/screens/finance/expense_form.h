@@ -2,17 +2,14 @@
 // The operating expense dialog's values, prefilled afresh each time it opens,
 // its five categories (shown text, value sent) and the request body they make.
 
+#include "models/choice.h"
 #include "net/ordered_json.h"
 
 #include <QList>
 #include <QString>
 
 struct ExpenseForm {
-    struct Category {
-        QString label;
-        QString value;
-    };
-    static const QList<Category> &categories();
+    static const QList<Choice> &categories();
     static inline const QString defaultCategory = QStringLiteral("Camp Rent");
 
     QString category = defaultCategory; // a category value; empty counts as the default

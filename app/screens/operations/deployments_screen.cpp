@@ -114,12 +114,12 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
 
     auto *dialog = new FormDialog(QStringLiteral("Mobilize Worker to Client Site"),
                                   QStringLiteral("Confirm Mobilization"), this);
-    QList<FormDialog::Choice> workers;
+    QList<Choice> workers;
     for (int i = 0; i < state->bench.size(); ++i)
         workers.append({MobilisationForm::workerLabel(state->bench.at(i)), QString::number(i)});
     QComboBox *workerBox = dialog->addChoice(QStringLiteral("Select Available Worker *"), workers,
                                              QStringLiteral("0"), FormDialog::Width::Full);
-    QList<FormDialog::Choice> clients;
+    QList<Choice> clients;
     for (int i = 0; i < state->clients.size(); ++i)
         clients.append({state->clients.at(i).company_name, QString::number(i)});
     QComboBox *clientBox = dialog->addChoice(QStringLiteral("Hiring Client Contractor *"), clients,
@@ -131,10 +131,8 @@ FormDialog *DeploymentsScreen::_openMobilizeDialog()
                                       MobilisationForm::proposedHourlyRate(state->worker.hourly_billing_rate));
     QLineEdit *otRate = dialog->addText(MobilisationForm::otRateLabel(global::currencyCode),
                                         MobilisationForm::proposedOtRate(state->worker.hourly_billing_rate));
-    QList<FormDialog::Choice> shifts;
-    for (const MobilisationForm::Choice &c : MobilisationForm::shiftChoices())
-        shifts.append({c.label, c.value});
-    QComboBox *shiftBox = dialog->addChoice(QStringLiteral("Shift Type"), shifts, MobilisationForm::defaultShift,
+    QComboBox *shiftBox = dialog->addChoice(QStringLiteral("Shift Type"), MobilisationForm::shiftChoices(),
+                                            MobilisationForm::defaultShift,
                                             FormDialog::Width::Full);
     QLineEdit *notes = dialog->addText(QStringLiteral("Contract Ref / Special Instructions"), QString(),
                                        FormDialog::Width::Full);

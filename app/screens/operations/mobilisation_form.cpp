@@ -31,7 +31,7 @@ double timesOneAndAQuarter(double value)
 
 } // namespace
 
-const QList<MobilisationForm::Choice> &MobilisationForm::shiftChoices()
+const QList<Choice> &MobilisationForm::shiftChoices()
 {
     static const QList<Choice> choices = {
         {QStringLiteral("Day Shift (8 Hours)"), QStringLiteral("Day Shift")},

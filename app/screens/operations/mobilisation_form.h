@@ -2,6 +2,7 @@
 // The mobilisation dialog's values: who goes where, at which rates and shift,
 // and the deployment request that Confirm Mobilization posts.
 
+#include "models/choice.h"
 #include "models/client.h"
 #include "models/labour.h"
 #include "net/ordered_json.h"
@@ -11,10 +12,6 @@
 #include <QString>
 
 struct MobilisationForm {
-    struct Choice {
-        QString label;
-        QString value;
-    };
     // Shift types, label then stored value.
     static const QList<Choice> &shiftChoices();
     static inline const QString defaultShift = QStringLiteral("Day Shift");

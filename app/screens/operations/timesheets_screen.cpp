@@ -130,7 +130,7 @@ QCoro::Task<> TimesheetsScreen::_fillDeployments(QPointer<FormDialog> dialog, QC
     if (!self || !dialog)
         co_return;
     active->clear();
-    QList<FormDialog::Choice> choices;
+    QList<Choice> choices;
     for (const Deployment &d : loaded.value) {
         if (d.status != QLatin1String("Active") || d.id <= 0)
             continue;

@@ -3,7 +3,7 @@
 #include "ui/form_dialog.h"
 #include "ui/typed_number.h"
 
-const QList<ClientForm::Choice> &ClientForm::paymentTermsChoices()
+const QList<Choice> &ClientForm::paymentTermsChoices()
 {
     static const QList<Choice> choices = {
         {QStringLiteral("Immediate"), QStringLiteral("Immediate")},

@@ -2,16 +2,13 @@
 // The new-client dialog's values, when Save Contractor may go ahead and the
 // client it saves.
 
+#include "models/choice.h"
 #include "models/client.h"
 
 #include <QList>
 #include <QString>
 
 struct ClientForm {
-    struct Choice {
-        QString label;
-        QString value;
-    };
     // Payment terms, label then stored value.
     static const QList<Choice> &paymentTermsChoices();
     static inline const QString defaultTerms = QStringLiteral("Net 30");

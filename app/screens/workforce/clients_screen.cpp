@@ -85,10 +85,8 @@ FormDialog *ClientsScreen::_openAddClientDialog()
     QLineEdit *email = dialog->addText(QStringLiteral("Billing Email"), start.email);
     QLineEdit *tax = dialog->addText(QStringLiteral("CR / Tax Registration No"), start.crTaxNumber);
     QLineEdit *address = dialog->addText(QStringLiteral("Office / Project Address"), start.address, FormDialog::Width::Full);
-    QList<FormDialog::Choice> terms;
-    for (const ClientForm::Choice &c : ClientForm::paymentTermsChoices())
-        terms.append({c.label, c.value});
-    QComboBox *termsBox = dialog->addChoice(QStringLiteral("Payment Terms"), terms, start.paymentTerms);
+    QComboBox *termsBox = dialog->addChoice(QStringLiteral("Payment Terms"), ClientForm::paymentTermsChoices(),
+                                            start.paymentTerms);
     QLineEdit *limit = dialog->addText(ClientForm::creditLimitLabel(global::currencyCode), start.creditLimit);
 
     auto current = [=] {

@@ -6,9 +6,9 @@
 #include "ui/typed_number.h"
 
 
-const QList<LabourChoice> &LabourForm::tradeChoices()
+const QList<Choice> &LabourForm::tradeChoices()
 {
-    static const QList<LabourChoice> choices = {
+    static const QList<Choice> choices = {
         {QStringLiteral("Certified Electrician"), QStringLiteral("Certified Electrician")},
         {QStringLiteral("Structural Welder (6G)"), QStringLiteral("Structural Welder (6G)")},
         {QStringLiteral("Finishing Carpenter"), QStringLiteral("Finishing Carpenter")},
@@ -21,9 +21,9 @@ const QList<LabourChoice> &LabourForm::tradeChoices()
     return choices;
 }
 
-const QList<LabourChoice> &LabourForm::statusChoices()
+const QList<Choice> &LabourForm::statusChoices()
 {
-    static const QList<LabourChoice> choices = {
+    static const QList<Choice> choices = {
         {QStringLiteral("Available (Bench)"), QStringLiteral("Available")},
         {QStringLiteral("Deployed on Site"), QStringLiteral("Deployed")},
         {QStringLiteral("On Leave"), QStringLiteral("On Leave")},

@@ -2,6 +2,7 @@
 // The worker dialog's values: what its fields start with for a new or an
 // edited worker, when Save Worker may go ahead, and the worker it saves.
 
+#include "models/choice.h"
 #include "models/labour.h"
 
 #include <QList>
@@ -10,15 +11,10 @@
 
 #include <optional>
 
-struct LabourChoice {
-    QString label;
-    QString value;
-};
-
 struct LabourForm {
     // Label then stored value, in the drop-downs' order.
-    static const QList<LabourChoice> &tradeChoices();
-    static const QList<LabourChoice> &statusChoices();
+    static const QList<Choice> &tradeChoices();
+    static const QList<Choice> &statusChoices();
     static inline const QString defaultTrade = QStringLiteral("General Construction Helper");
     static inline const QString defaultStatus = QStringLiteral("Available");
 

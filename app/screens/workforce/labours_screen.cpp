@@ -32,14 +32,6 @@ struct IndexedWorkers {
     LabourSearchIndex index;
 };
 
-QList<FormDialog::Choice> dialogChoices(const QList<LabourChoice> &choices)
-{
-    QList<FormDialog::Choice> out;
-    for (const LabourChoice &c : choices)
-        out.append({c.label, c.value});
-    return out;
-}
-
 } // namespace
 
 std::vector<Column<Labour>> LaboursScreen::columns(Clock clock)
@@ -204,10 +196,10 @@ FormDialog *LaboursScreen::_openAddLabourDialog(std::optional<Labour> worker)
     auto *dialog = new FormDialog(worker ? QStringLiteral("Edit Worker Profile") : QStringLiteral("Register New Worker"),
                                   QStringLiteral("Save Worker"), this);
     QLineEdit *badge = dialog->addText(QStringLiteral("Badge / ID No *"), start.badgeNo);
-    QComboBox *status = dialog->addChoice(QStringLiteral("Status"), dialogChoices(LabourForm::statusChoices()), start.status);
+    QComboBox *status = dialog->addChoice(QStringLiteral("Status"), LabourForm::statusChoices(), start.status);
     QLineEdit *first = dialog->addText(LabourForm::firstNameLabel, start.firstName);
     QLineEdit *last = dialog->addText(QStringLiteral("Last Name"), start.lastName);
-    QComboBox *trade = dialog->addChoice(QStringLiteral("Trade / Craft *"), dialogChoices(LabourForm::tradeChoices()), start.tradeName);
+    QComboBox *trade = dialog->addChoice(QStringLiteral("Trade / Craft *"), LabourForm::tradeChoices(), start.tradeName);
     QLineEdit *nationality = dialog->addText(QStringLiteral("Nationality"), start.nationality);
     QLineEdit *cost = dialog->addText(LabourForm::costRateLabel, start.costRate);
     QLineEdit *billing = dialog->addText(LabourForm::billingRateLabel, start.billingRate);
