@@ -1,7 +1,7 @@
 #include "repo/company_repository.h"
 
-#include "repo/chart_of_accounts.h"
 #include "storage/sql.h"
+#include "storage/standard_chart.h"
 
 #include <QDateTime>
 
@@ -33,7 +33,7 @@ qint64 CompanyRepository::create(const QString &dataId, const QString &name, con
     const qint64 id = sql::insert(m_db, QStringLiteral("INSERT INTO companies (data_id, name, access_code, created_at) VALUES (?, ?, ?, ?)"),
                                   {dataId, name, accessCode, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
     addSite(id, 1, QStringLiteral("Default Site"), QString());
-    ChartOfAccounts::createFor(m_db, id);
+    StandardChart::createFor(m_db, id);
     return id;
 }
 

@@ -1,8 +1,8 @@
 #include "storage/migrations.h"
 
-#include "repo/chart_of_accounts.h"
 #include "storage/database.h"
 #include "storage/sql.h"
+#include "storage/standard_chart.h"
 #include "storage/transaction.h"
 
 #include <QDateTime>
@@ -133,7 +133,7 @@ void financeSchema(const QSqlDatabase &db, Dialect dialect)
         ids.append(companies.value(0).toLongLong());
     companies.finish();
     for (qint64 id : ids)
-        ChartOfAccounts::createFor(db, id);
+        StandardChart::createFor(db, id);
 }
 
 void sessionSchema(const QSqlDatabase &db, Dialect dialect)
