@@ -1,10 +1,11 @@
 #include "engine/http_connection.h"
 
-#include "http/gzip_coding.h"
 #include "engine/worker_pool.h"
+#include "http/gzip_negotiation.h"
 #include "http/http_reply.h"
 #include "http/log.h"
 #include "http/router.h"
+#include "service/gzip_coding.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ssl/stream_base.hpp>
@@ -388,7 +389,7 @@ std::unique_ptr<typename HttpConnection<Stream>::Outgoing> HttpConnection<Stream
             std::optional<QByteArray> packed;
             if (!response.gzipBody.isEmpty())
                 packed = response.gzipBody;
-            else if (auto made = http::gzip::compress(body); made && made->size() < body.size())
+            else if (auto made = ::gzip::compress(body); made && made->size() < body.size())
                 packed = std::move(made);
             if (packed) {
                 body = *packed;

@@ -1,6 +1,6 @@
 #include "http/request.h"
 
-#include "http/gzip_coding.h"
+#include "http/gzip_negotiation.h"
 
 #include <QByteArray>
 #include <QList>

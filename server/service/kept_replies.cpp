@@ -1,6 +1,6 @@
 #include "service/kept_replies.h"
 
-#include "http/gzip_coding.h"
+#include "service/gzip_coding.h"
 
 KeptReplies::KeptReplies(qint64 budgetBytes)
     : m_budget(std::max<qint64>(0, budgetBytes))
@@ -34,7 +34,7 @@ ListReply KeptReplies::reply(qint64 companyId, const QString &collection, qint64
             return found;
         // Kept without its gzip form so far: made once, outside the lock
         // (should zlib fail, the engine compresses or sends it plain).
-        found.gzip = http::gzip::compress(found.json).value_or(QByteArray());
+        found.gzip = gzip::compress(found.json).value_or(QByteArray());
         std::lock_guard lock(m_mutex);
         const auto it = m_index.constFind(key);
         if (it != m_index.cend() && (*it)->version == version && (*it)->gzip.isEmpty()) {
@@ -49,7 +49,7 @@ ListReply KeptReplies::reply(qint64 companyId, const QString &collection, qint64
     if (m_budget == 0)
         return made; // nothing is kept: no gzip form made for the one request
     if (gzip)
-        made.gzip = http::gzip::compress(made.json).value_or(QByteArray());
+        made.gzip = gzip::compress(made.json).value_or(QByteArray());
     std::lock_guard lock(m_mutex);
     if (generation == m_generation)
         keep({key, version, made.json, made.gzip});
