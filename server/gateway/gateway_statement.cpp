@@ -1,7 +1,7 @@
 #include "gateway/gateway_statement.h"
 
+#include "repo/domain_error.h"
 #include "repo/record_schema.h"
-#include "service/api_error.h"
 
 #include <cmath>
 #include <optional>
@@ -199,7 +199,7 @@ std::optional<GatewayStatement> insert(const SqlTokens &tokens, GatewayStatement
 GatewayStatement withoutNul(GatewayStatement statement)
 {
     const auto refuse = [](const QString &where) {
-        throw ApiError(400, QStringLiteral("statement refused: %1 must not contain the character U+0000").arg(where));
+        throw DomainError(QStringLiteral("statement refused: %1 must not contain the character U+0000").arg(where));
     };
     const QChar nul(u'\0');
     if (statement.dataId.contains(nul))
@@ -230,5 +230,5 @@ GatewayStatement GatewayStatement::match(const SqlTokens &tokens)
         return withoutNul(*s);
     if (auto s = insert(tokens, Kind::InsertLabour, labourSchema()))
         return withoutNul(*s);
-    throw ApiError(400, QStringLiteral("statement refused: not one of the statements this gateway runs"));
+    throw DomainError(QStringLiteral("statement refused: not one of the statements this gateway runs"));
 }

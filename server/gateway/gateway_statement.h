@@ -27,6 +27,6 @@ struct GatewayStatement {
 
     bool isInsert() const { return kind == Kind::InsertClient || kind == Kind::InsertLabour; }
 
-    // Throws ApiError 400 when the tokens are none of the shapes above.
+    // Throws DomainError when the tokens are none of the shapes above.
     static GatewayStatement match(const SqlTokens &tokens);
 };

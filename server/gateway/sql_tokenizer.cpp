@@ -1,12 +1,12 @@
 #include "gateway/sql_tokenizer.h"
 
-#include "service/api_error.h"
+#include "repo/domain_error.h"
 
 namespace {
 
 [[noreturn]] void refuse(const QString &why)
 {
-    throw ApiError(400, QStringLiteral("statement refused: ") + why);
+    throw DomainError(QStringLiteral("statement refused: ") + why);
 }
 
 bool isWordStart(QChar c)

@@ -4,7 +4,7 @@
 
 // Splits a gateway statement into tokens. It reads MySQL's spelling (keywords
 // in any case, backquoted names, single-quoted literals with backslash escapes,
-// decimal numbers) and refuses, with an ApiError 400, anything else: comments,
+// decimal numbers) and refuses, with a DomainError, anything else: comments,
 // statement separators, double-quoted text, unterminated literals or names, and
 // characters that no accepted statement uses.
 SqlTokens tokenizeSql(const QString &text);

@@ -1,6 +1,6 @@
 #include "repo/ledger_repository.h"
 
-#include "service/api_error.h"
+#include "repo/domain_error.h"
 #include "storage/sql.h"
 #include "storage/storage_error.h"
 
@@ -67,15 +67,15 @@ qint64 LedgerRepository::post(qint64 companyId, const QString &date, const QStri
         const double debit = sql::round3(line.debit);
         const double credit = sql::round3(line.credit);
         if (!std::isfinite(debit) || !std::isfinite(credit))
-            throw ApiError(400, QStringLiteral("journal amounts must be finite numbers"));
+            throw DomainError(QStringLiteral("journal amounts must be finite numbers"));
         if (!(debit >= 0 && credit >= 0) || (debit > 0) == (credit > 0))
-            throw ApiError(400, QStringLiteral("each journal line needs either a debit or a credit"));
+            throw DomainError(QStringLiteral("each journal line needs either a debit or a credit"));
         debits += debit;
         credits += credit;
     }
     if (lines.size() < 2 || !std::isfinite(debits) || !std::isfinite(credits)
         || !(std::fabs(sql::round3(debits) - sql::round3(credits)) <= 0.0005))
-        throw ApiError(400, QStringLiteral("journal entry does not balance"));
+        throw DomainError(QStringLiteral("journal entry does not balance"));
 
     const qint64 entry = sql::insert(m_db, QStringLiteral(
         "INSERT INTO journal_entries (company_id, entry_date, voucher_no, description, created_at) VALUES (?, ?, ?, ?, ?)"),

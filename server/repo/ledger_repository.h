@@ -26,7 +26,7 @@ public:
     double balance(qint64 companyId, const QString &accountCode) const;
     // One row per journal line, newest entry first.
     QByteArray journal(qint64 companyId) const; // JSON array text
-    // Posts one entry; throws ApiError 400 unless the lines balance, and
+    // Posts one entry; throws DomainError unless the lines balance, and
     // StorageError for an account code the company does not have.
     qint64 post(qint64 companyId, const QString &date, const QString &voucherNo, const QString &description,
                 const std::vector<LedgerLine> &lines) const;

@@ -28,6 +28,11 @@ qint64 TimesheetRepository::insert(qint64 companyId, const NewTimesheet &e) cons
          e.clientId, e.workDate, e.regularHours, e.overtimeHours, sql::round3(e.hourlyBillingRate), billing, e.status});
 }
 
+double TimesheetRepository::billingAmount(qint64 entryId) const
+{
+    return sql::scalarDouble(m_db, QStringLiteral("SELECT billing_amount FROM timesheets WHERE id = ?"), {entryId});
+}
+
 bool TimesheetRepository::hasEntry(qint64 companyId, qint64 deploymentId, qint64 labourId, qint64 clientId,
                                    const QString &workDate) const
 {

@@ -28,6 +28,8 @@ public:
     QByteArray list(qint64 companyId) const; // JSON array text
     // Billing amount = regular × billing rate + overtime × overtime rate.
     qint64 insert(qint64 companyId, const NewTimesheet &entry) const;
+    // The billing amount insert() worked out for the entry.
+    double billingAmount(qint64 entryId) const;
     // Whether the worker already has an entry at this client on that day,
     // whether logged against this deployment or before entries named one.
     bool hasEntry(qint64 companyId, qint64 deploymentId, qint64 labourId, qint64 clientId, const QString &workDate) const;

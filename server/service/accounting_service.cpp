@@ -3,6 +3,7 @@
 #include "repo/field_bounds.h"
 
 #include "repo/chart_of_accounts.h"
+#include "repo/client_repository.h"
 #include "repo/invoice_repository.h"
 #include "repo/ledger_repository.h"
 #include "repo/sequence_repository.h"
@@ -21,21 +22,6 @@ QString numbered(const QSqlDatabase &db, qint64 companyId, const QString &prefix
 {
     const qint64 n = SequenceRepository(db).next(companyId, prefix + QString::number(date.year()));
     return QStringLiteral("%1-%2-%3").arg(prefix).arg(date.year()).arg(n, 4, 10, QLatin1Char('0'));
-}
-
-// The company's client with this name (blanks around and letter case ignored).
-std::optional<std::pair<qint64, QString>> clientNamed(const QSqlDatabase &db, qint64 companyId, const QString &name)
-{
-    const QString key = name.trimmed().toLower();
-    sql::Query query = sql::exec(db, QStringLiteral("SELECT id, company_name FROM clients WHERE company_id = ? ORDER BY id"), {companyId});
-    while (query.next()) {
-        if (query.value(1).toString().trimmed().toLower() == key) {
-            auto found = std::make_pair(query.value(0).toLongLong(), query.value(1).toString());
-            query.finish();
-            return found;
-        }
-    }
-    return std::nullopt;
 }
 
 double balanceOf(const QJsonArray &accounts, const char *code)
@@ -111,14 +97,15 @@ QString AccountingService::recordReceipt(const QSqlDatabase &db, qint64 companyI
 {
     receipt.receiptDate = date.toString(Qt::ISODate);
     receipt.receiptNo = numbered(db, companyId, QStringLiteral("RCT"), date);
-    receipt.entryId = LedgerRepository(db).post(companyId, receipt.receiptDate, receipt.receiptNo,
-                                                QStringLiteral("Payment received from ") + receipt.clientName,
-                                                {{QString::fromLatin1(ChartOfAccounts::Bank), receipt.amount, 0},
-                                                 {QString::fromLatin1(ChartOfAccounts::Receivables), 0, receipt.amount}});
+    receipt.entryId = refusedAsBadRequest([&] {
+        return LedgerRepository(db).post(companyId, receipt.receiptDate, receipt.receiptNo,
+                                         QStringLiteral("Payment received from ") + receipt.clientName,
+                                         {{QString::fromLatin1(ChartOfAccounts::Bank), receipt.amount, 0},
+                                          {QString::fromLatin1(ChartOfAccounts::Receivables), 0, receipt.amount}});
+    });
     CashBookRepository(db).addReceipt(companyId, receipt);
     InvoiceRepository(db).applyPayment(companyId, receipt.clientId, receipt.amount);
-    sql::exec(db, QStringLiteral("UPDATE clients SET balance_due = balance_due - ? WHERE company_id = ? AND id = ?"),
-              {sql::round3(receipt.amount), companyId, receipt.clientId});
+    ClientRepository(db).subtractFromBalanceDue(companyId, receipt.clientId, sql::round3(receipt.amount));
     return receipt.receiptNo;
 }
 
@@ -127,10 +114,12 @@ QString AccountingService::recordExpense(const QSqlDatabase &db, qint64 companyI
     const QString account = ChartOfAccounts::expenseAccountFor(expense.category);
     expense.expenseDate = date.toString(Qt::ISODate);
     expense.voucherNo = numbered(db, companyId, QStringLiteral("PV"), date);
-    expense.entryId = LedgerRepository(db).post(companyId, expense.expenseDate, expense.voucherNo,
-                                                expense.category + QStringLiteral(": ") + expense.description,
-                                                {{account, expense.amount, 0},
-                                                 {QString::fromLatin1(ChartOfAccounts::Bank), 0, expense.amount}});
+    expense.entryId = refusedAsBadRequest([&] {
+        return LedgerRepository(db).post(companyId, expense.expenseDate, expense.voucherNo,
+                                         expense.category + QStringLiteral(": ") + expense.description,
+                                         {{account, expense.amount, 0},
+                                          {QString::fromLatin1(ChartOfAccounts::Bank), 0, expense.amount}});
+    });
     CashBookRepository(db).addExpense(companyId, expense);
     return expense.voucherNo;
 }
@@ -148,11 +137,11 @@ QJsonObject AccountingService::postReceipt(const QString &dataId, const JsonInpu
     receipt.notes = body.text(QStringLiteral("notes")).trimmed();
 
     Transaction tx(db, m_database.dialect(), company.id);
-    const auto client = clientNamed(db, company.id, receipt.clientName);
+    const auto client = ClientRepository(db).findNamed(company.id, receipt.clientName);
     if (!client)
         throw ApiError(404, QStringLiteral("no client named \"%1\"").arg(receipt.clientName));
-    receipt.clientId = client->first;
-    receipt.clientName = client->second;
+    receipt.clientId = client->id;
+    receipt.clientName = client->name;
     const QString number = recordReceipt(db, company.id, receipt, QDate::currentDate());
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("receipt_no"), number}};

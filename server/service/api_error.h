@@ -1,8 +1,11 @@
 #pragma once
 
+#include "repo/domain_error.h"
+
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 // A request the server refuses: the status to answer and the message that the
 // {"error": …} reply carries. Thrown by services, turned into the reply by the
@@ -22,3 +25,16 @@ private:
     int m_status;
     QString m_message;
 };
+
+// Runs a step of a repository or of the SQL gateway: a DomainError it throws
+// (a rule of the data broken by what the request sent) is answered 400 with
+// its message.
+template <typename Step>
+decltype(auto) refusedAsBadRequest(Step &&step)
+{
+    try {
+        return std::forward<Step>(step)();
+    } catch (const DomainError &e) {
+        throw ApiError(400, e.message());
+    }
+}

@@ -1,6 +1,7 @@
 #include "service/dashboard_service.h"
 
 #include "repo/chart_of_accounts.h"
+#include "repo/labour_repository.h"
 #include "repo/ledger_repository.h"
 #include "repo/record_schema.h"
 #include "repo/record_table.h"
@@ -27,18 +28,12 @@ QJsonObject DashboardService::summary(const QString &dataId)
     const Company company = requireCompany(db, dataId);
 
     qint64 total = 0, deployed = 0, available = 0;
-    {
-        sql::Query query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? GROUP BY status"),
-                                    {company.id});
-        while (query.next()) {
-            const QString status = query.value(0).toString();
-            const qint64 count = query.value(1).toLongLong();
-            total += count;
-            if (status == QLatin1String("Deployed"))
-                deployed = count;
-            else if (status == QLatin1String("Available"))
-                available = count;
-        }
+    for (const LabourRepository::StatusCount &group : LabourRepository(db).countByStatus(company.id)) {
+        total += group.count;
+        if (group.status == QLatin1String("Deployed"))
+            deployed = group.count;
+        else if (group.status == QLatin1String("Available"))
+            available = group.count;
     }
     const qint64 clients = RecordTable(db, clientSchema()).count(company.id);
     // What clients owe, net of the credit a receipt's remainder left: the
@@ -51,28 +46,16 @@ QJsonObject DashboardService::summary(const QString &dataId)
 
     // Visas that expire within the window, and every visa date that cannot be
     // read (a value stored before dates were checked): an unreadable date is
-    // an alert of its own, never silently dropped. The query narrows the rows
-    // to those two kinds; the exact date check is IsoDate's.
+    // an alert of its own, never silently dropped. The repository narrows the
+    // rows to those two kinds; the exact date check is IsoDate's.
     const QDate limit = QDate::currentDate().addDays(visaWindowDays);
-    const QString shaped = m_database.dialect() == Dialect::Postgres
-                               ? QStringLiteral("visa_expiry ~ '^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|1[0-9]|2[0-8])$'")
-                               : QStringLiteral("(visa_expiry GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-2][0-9]' "
-                                                "AND SUBSTR(visa_expiry, 6, 2) BETWEEN '01' AND '12' "
-                                                "AND SUBSTR(visa_expiry, 9, 2) BETWEEN '01' AND '28')");
     QJsonArray expiring;
-    {
-        sql::Query query = sql::exec(db, QStringLiteral(
-            "SELECT badge_no, first_name, last_name, trade_name, visa_expiry, status FROM labours "
-            "WHERE company_id = ? AND visa_expiry <> '' AND (visa_expiry <= ? OR NOT %1) ORDER BY visa_expiry, id").arg(shaped),
-            {company.id, limit.toString(Qt::ISODate)});
-        while (query.next()) {
-            const QDate expiry = IsoDate::parse(query.value(4).toString());
-            if (expiry.isValid() && expiry > limit)
-                continue;
-            QJsonObject alert = sql::row(query);
-            alert.insert(QStringLiteral("visa_date_unreadable"), !expiry.isValid());
-            expiring.append(alert);
-        }
+    for (QJsonObject alert : LabourRepository(db).visasDueBy(company.id, limit, m_database.dialect())) {
+        const QDate expiry = IsoDate::parse(alert.value(QStringLiteral("visa_expiry")).toString());
+        if (expiry.isValid() && expiry > limit)
+            continue;
+        alert.insert(QStringLiteral("visa_date_unreadable"), !expiry.isValid());
+        expiring.append(alert);
     }
     const int rate = total > 0 ? int(std::round(double(deployed) * 100.0 / double(total))) : 0;
     return QJsonObject{

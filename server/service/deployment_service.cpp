@@ -4,6 +4,7 @@
 
 #include "repo/company_repository.h"
 #include "repo/deployment_repository.h"
+#include "repo/labour_repository.h"
 #include "repo/record_schema.h"
 #include "repo/record_table.h"
 #include "service/api_error.h"
@@ -11,7 +12,6 @@
 #include "service/kept_replies.h"
 #include "service/iso_date.h"
 #include "storage/database.h"
-#include "storage/sql.h"
 #include "storage/transaction.h"
 
 #include <QDate>
@@ -74,7 +74,7 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     deployment.shiftType = shift.isEmpty() ? QStringLiteral("Day Shift") : shift;
     deployment.notes = notes;
     const qint64 id = DeploymentRepository(db).insert(company.id, deployment);
-    sql::exec(db, QStringLiteral("UPDATE labours SET status = 'Deployed' WHERE company_id = ? AND id = ?"), {company.id, labourId});
+    LabourRepository(db).markDeployed(company.id, labourId);
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
 }

@@ -3,6 +3,7 @@
 #include "gateway/gateway_statement.h"
 #include "gateway/sql_tokenizer.h"
 #include "repo/company_repository.h"
+#include "repo/labour_repository.h"
 #include "repo/record_schema.h"
 #include "repo/record_table.h"
 #include "service/api_error.h"
@@ -10,7 +11,6 @@
 #include "service/record_service.h"
 #include "service/session_service.h"
 #include "storage/database.h"
-#include "storage/sql.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +19,7 @@ namespace {
 
 GatewayStatement parse(const QString &text)
 {
-    return GatewayStatement::match(tokenizeSql(text.trimmed()));
+    return refusedAsBadRequest([&] { return GatewayStatement::match(tokenizeSql(text.trimmed())); });
 }
 
 Company companyOf(const QSqlDatabase &db, const GatewayStatement &statement)
@@ -62,13 +62,9 @@ ListReply GatewayService::rows(const QString &text, std::optional<std::string_vi
         return {QJsonDocument(QJsonArray{QJsonObject{{statement.countAlias, RecordTable(db, clientSchema()).count(companyId)}}})
                     .toJson(QJsonDocument::Compact), {}};
     case GatewayStatement::Kind::CountLaboursByStatus: {
-        sql::Query query = sql::exec(db, QStringLiteral("SELECT status, COUNT(*) FROM labours WHERE company_id = ? "
-                                                       "GROUP BY status ORDER BY status"),
-                                    {companyId});
         QJsonArray result;
-        while (query.next())
-            result.append(QJsonObject{{QStringLiteral("status"), query.value(0).toString()},
-                                      {statement.countAlias, query.value(1).toLongLong()}});
+        for (const LabourRepository::StatusCount &group : LabourRepository(db).countByStatus(companyId))
+            result.append(QJsonObject{{QStringLiteral("status"), group.status}, {statement.countAlias, group.count}});
         return {QJsonDocument(result).toJson(QJsonDocument::Compact), {}};
     }
     default:

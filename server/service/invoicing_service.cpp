@@ -1,6 +1,7 @@
 #include "service/invoicing_service.h"
 
 #include "repo/chart_of_accounts.h"
+#include "repo/client_repository.h"
 #include "repo/invoice_repository.h"
 #include "repo/ledger_repository.h"
 #include "repo/sequence_repository.h"
@@ -18,22 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-struct ClientTerms {
-    QString name;
-    QString paymentTerms;
-    double balanceDue = 0;
-};
-
-ClientTerms clientTerms(const QSqlDatabase &db, qint64 companyId, qint64 clientId)
-{
-    sql::Query query = sql::exec(db, QStringLiteral("SELECT company_name, payment_terms, balance_due FROM clients WHERE company_id = ? AND id = ?"),
-                                 {companyId, clientId});
-    ClientTerms terms;
-    if (query.next())
-        terms = {query.value(0).toString(), query.value(1).toString(), query.value(2).toDouble()};
-    return terms;
-}
 
 // "INV-YYYY-NNNN" from the company's counter of the year; a counter begun
 // after invoices of that year exist continues after their highest number.
@@ -78,12 +63,13 @@ QJsonObject InvoicingService::generate(const QString &dataId)
     TimesheetRepository timesheets(db);
     InvoiceRepository invoices(db);
     LedgerRepository ledger(db);
+    ClientRepository clients(db);
     QJsonArray made;
     qint64 billed = 0;
     for (const TimesheetRepository::Unbilled &due : timesheets.unbilledByClient(company.id, upTo)) {
         if (due.billing <= 0)
             continue; // nothing to charge (zero-hour days): left for a later run
-        const ClientTerms client = clientTerms(db, company.id, due.clientId);
+        const ClientRepository::Terms client = clients.terms(company.id, due.clientId);
         NewInvoice invoice;
         invoice.clientId = due.clientId;
         invoice.invoiceNo = nextInvoiceNo(db, company.id, today);
@@ -102,12 +88,13 @@ QJsonObject InvoicingService::generate(const QString &dataId)
         const qint64 marked = timesheets.markBilled(company.id, due.clientId, upTo, id);
         if (marked != due.entries)
             throw ApiError(409, QStringLiteral("timesheet entries changed while invoicing; nothing was billed, try again"));
-        ledger.post(company.id, upTo, invoice.invoiceNo, QStringLiteral("Manpower supply invoice to ") + client.name,
-                    {{QString::fromLatin1(ChartOfAccounts::Receivables), total, 0},
-                     {QString::fromLatin1(ChartOfAccounts::Revenue), 0, invoice.subtotal},
-                     {QString::fromLatin1(ChartOfAccounts::VatPayable), 0, vat}});
-        sql::exec(db, QStringLiteral("UPDATE clients SET balance_due = balance_due + ? WHERE company_id = ? AND id = ?"),
-                  {total, company.id, due.clientId});
+        refusedAsBadRequest([&] {
+            return ledger.post(company.id, upTo, invoice.invoiceNo, QStringLiteral("Manpower supply invoice to ") + client.name,
+                               {{QString::fromLatin1(ChartOfAccounts::Receivables), total, 0},
+                                {QString::fromLatin1(ChartOfAccounts::Revenue), 0, invoice.subtotal},
+                                {QString::fromLatin1(ChartOfAccounts::VatPayable), 0, vat}});
+        });
+        clients.addToBalanceDue(company.id, due.clientId, total);
         billed += marked;
         made.append(QJsonObject{{QStringLiteral("invoice_no"), invoice.invoiceNo},
                                 {QStringLiteral("client_name"), client.name},

@@ -78,7 +78,7 @@ QJsonObject TimesheetService::log(const QString &dataId, const JsonInput &body)
         throw ApiError(409, QStringLiteral("hours for deployment %1 on %2 are already logged").arg(deploymentId).arg(day));
     const NewTimesheet entry = entryFor(*deployment, day, regular, overtime);
     const qint64 id = timesheets.insert(company.id, entry);
-    const double billing = sql::scalarDouble(db, QStringLiteral("SELECT billing_amount FROM timesheets WHERE id = ?"), {id});
+    const double billing = timesheets.billingAmount(id);
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}, {QStringLiteral("billing_amount"), billing}};
 }

@@ -1,9 +1,10 @@
 // The SQL gateway's reading of a statement: any text either becomes one of
-// the accepted statements or is refused with a 400; nothing else may happen.
+// the accepted statements or is refused (a DomainError, which the gateway
+// service answers 400); nothing else may happen.
 
 #include "gateway/gateway_statement.h"
 #include "gateway/sql_tokenizer.h"
-#include "service/api_error.h"
+#include "repo/domain_error.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (statement.isInsert() && statement.values.isEmpty())
             std::abort();
-    } catch (const ApiError &error) {
-        if (error.status() != 400)
-            std::abort();
+    } catch (const DomainError &) {
     }
     return 0;
 }
