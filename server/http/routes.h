@@ -6,9 +6,11 @@
 #include "http/router.h"
 
 class Database;
+struct RouteServices;
 
-// Every address the client can call. A route only reads the request and writes
-// the reply; the rules live in the services.
+// Every address the client can call, installed by area (route_areas.h). A
+// route only reads the request and writes the reply; the rules live in the
+// services.
 class Routes {
 public:
     // keptReplyBytes: the memory list replies may keep between requests.
@@ -20,7 +22,6 @@ public:
     void dropKeptReplies();
 
 private:
-    struct Services;
     Database &m_database;
-    Services *m;
+    RouteServices *m;
 };
