@@ -33,6 +33,8 @@ private slots:
     void insertsAnswerTheNewId();
     void hostileTextIsRefused_data();
     void hostileTextIsRefused();
+    void refusalSaysWhy_data();
+    void refusalSaysWhy();
     void undecodableFormIsRefused();
 
 private:
@@ -232,6 +234,29 @@ void ServerGatewayTest::hostileTextIsRefused()
     QCOMPARE(m_server->get("api/labours?dataid=" + m_company.dataId).array(), before);
     QCOMPARE(m_server->postJson("backend/api.php?action=login", {{"emailid", m_company.email}, {"password", m_company.password}})
                  .object().value("success").toBool(), true);
+}
+
+// The reason reaches the client word for word, from the tokenizer and from
+// the allow-list alike.
+void ServerGatewayTest::refusalSaysWhy_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("comment") << "SELECT * FROM `Dclients` -- all"
+                             << QByteArray(R"({"error":"statement refused: comments are not accepted"})");
+    QTest::newRow("two statements") << "SELECT * FROM `Dclients`; SELECT * FROM `Dlabours`"
+                                    << QByteArray(R"({"error":"statement refused: only one statement is accepted"})");
+    QTest::newRow("no accepted shape") << "DELETE FROM `Dclients`"
+                                       << QByteArray(R"({"error":"statement refused: not one of the statements this gateway runs"})");
+}
+
+void ServerGatewayTest::refusalSaysWhy()
+{
+    QFETCH(QString, statement);
+    QFETCH(QByteArray, body);
+    const HttpReply reply = m_server->gatewayAs("getdata.php", withCompany(statement), m_company.token);
+    QCOMPARE(reply.status, 400);
+    QCOMPARE(reply.body, body);
 }
 
 void ServerGatewayTest::undecodableFormIsRefused()
