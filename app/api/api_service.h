@@ -20,7 +20,7 @@
 #include "models/invoice.h"
 #include "models/labour.h"
 #include "models/timesheet.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 // The outcome of a screen's own REST call (getJson / postJson).
 struct RestResult {

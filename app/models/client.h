@@ -6,7 +6,7 @@
 
 #include "models/record_schema.h"
 
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 struct Client {
     int id = 0;

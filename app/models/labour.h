@@ -7,7 +7,7 @@
 
 #include "models/record_schema.h"
 
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 struct Labour {
     int id = 0;

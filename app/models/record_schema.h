@@ -18,7 +18,7 @@
 
 #include "models/field_value.h"
 #include "models/record_fields.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QByteArray>
 #include <QJsonObject>

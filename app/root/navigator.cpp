@@ -2,15 +2,6 @@
 
 Navigator::Navigator(QWidget *parent) : QStackedWidget(parent) {}
 
-Navigator *Navigator::of(const QWidget *widget)
-{
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *nav = qobject_cast<Navigator *>(w))
-            return nav;
-    }
-    return nullptr;
-}
-
 void Navigator::push(QWidget *screen)
 {
     addWidget(screen);

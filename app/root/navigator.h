@@ -1,22 +1,23 @@
 #pragma once
 // A navigation history of whole-window screens: the top one is shown. The login
 // screen pushes registration on top, a successful sign-in replaces everything by
-// the main shell, sign-out replaces everything by the login screen.
+// the main shell, sign-out replaces everything by the login screen. Screens
+// reach it as their ScreenStack.
+
+#include "ui/screen_stack.h"
 
 #include <QStackedWidget>
 
-class Navigator : public QStackedWidget {
+class Navigator : public QStackedWidget, public ScreenStack {
     Q_OBJECT
+    Q_INTERFACES(ScreenStack)
 public:
     explicit Navigator(QWidget *parent = nullptr);
 
-    // The nearest navigator that holds `widget` (or nullptr).
-    static Navigator *of(const QWidget *widget);
-
-    void push(QWidget *screen);          // on top; the one below keeps its state
-    void pop();                          // back to the one below (never below the first)
-    void replaceTop(QWidget *screen);    // the top screen goes, `screen` takes its place
-    void replaceAll(QWidget *screen);    // the whole history goes: no way back
+    void push(QWidget *screen) override;
+    void pop() override;
+    void replaceTop(QWidget *screen) override;
+    void replaceAll(QWidget *screen) override;
 
     int depth() const { return count(); }
     QWidget *top() const { return currentWidget(); }

@@ -7,7 +7,7 @@
 //   f.rateValue()        -> 4.5
 //   f.estimatedValue()   -> 28080               (10 × 4.5 × 208 hours × 3 months)
 
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QString>
 

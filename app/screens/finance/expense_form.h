@@ -3,7 +3,7 @@
 // its five categories (shown text, value sent) and the request body they make.
 
 #include "models/choice.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QList>
 #include <QString>

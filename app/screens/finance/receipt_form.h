@@ -2,7 +2,7 @@
 // The client payment receipt dialog's values, prefilled afresh each time it
 // opens, and the request body they make.
 
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "models/client.h"
 #include "models/deployment.h"
 #include "models/labour.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 #include "screens/operations/mobilisation_form.h"
 #include "ui/module_page.h"
 #include "ui/record_table_model.h"

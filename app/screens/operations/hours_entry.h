@@ -4,7 +4,7 @@
 // checks the same again).
 
 #include "models/deployment.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "models/choice.h"
 #include "models/client.h"
 #include "models/labour.h"
-#include "net/ordered_json.h"
+#include "models/ordered_json.h"
 
 #include <QDate>
 #include <QList>

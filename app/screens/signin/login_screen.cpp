@@ -2,7 +2,6 @@
 
 #include "api/api_service.h"
 #include "session/global.h"
-#include "root/navigator.h"
 #include "screens/signin/sign_in_outcome.h"
 #include "screens/signin/registration_screen.h"
 #include "theme/app_theme.h"
@@ -11,6 +10,7 @@
 #include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
+#include "ui/screen_stack.h"
 #include "ui/sign_in_card.h"
 #include "ui/tint.h"
 
@@ -183,8 +183,8 @@ void LoginScreen::_showSnackbar(const QString &text)
 
 void LoginScreen::_openRegistration()
 {
-    if (Navigator *nav = Navigator::of(this))
-        nav->push(new RegistrationScreen());
+    if (ScreenStack *stack = ScreenStack::of(this))
+        stack->push(new RegistrationScreen());
 }
 
 void LoginScreen::showEvent(QShowEvent *)

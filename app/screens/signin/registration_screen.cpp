@@ -2,7 +2,6 @@
 
 #include "api/api_service.h"
 #include "session/global.h"
-#include "root/navigator.h"
 #include "screens/signin/sign_in_outcome.h"
 #include "theme/app_theme.h"
 #include "ui/busy_button.h"
@@ -11,6 +10,7 @@
 #include "ui/enter_key.h"
 #include "ui/icon_font.h"
 #include "ui/message_bar.h"
+#include "ui/screen_stack.h"
 #include "ui/sign_in_card.h"
 
 #include <QFrame>
@@ -45,8 +45,8 @@ RegistrationScreen::RegistrationScreen(QWidget *parent) : QWidget(parent)
     back->setCursor(Qt::PointingHandCursor);
     EnterKey::activates(back);
     connect(back, &QToolButton::clicked, this, [this] {
-        if (Navigator *nav = Navigator::of(this))
-            nav->pop();
+        if (ScreenStack *stack = ScreenStack::of(this))
+            stack->pop();
     });
     barRow->addWidget(back);
     auto *barTitle = new QLabel(QStringLiteral("Create Company Account"), bar);
