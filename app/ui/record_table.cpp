@@ -175,8 +175,12 @@ QList<int> RecordTable::neededWidths(int columns) const
     for (int c = 0; c < columns; ++c)
         needed[c] = headerMetrics.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 24;
     const int rows = m->rowCount();
+    // Only the rows in view (all of the first kMeasuredRows before the table
+    // has a height): a search keystroke resets the model, and measuring rows
+    // nobody sees costs more than the rest of the reset.
     const int first = qMax(0, rowAt(0));
-    const int last = qMin(rows, first + kMeasuredRows);
+    const int lastShown = rowAt(viewport()->height() - 1);
+    const int last = qMin(qMin(rows, first + kMeasuredRows), lastShown < 0 ? rows : lastShown + 1);
     for (int r = first; r < last; ++r)
         for (int c = 0; c < columns; ++c) {
             const Cell cell = m->index(r, c).data(RecordTableModelBase::CellRole).value<Cell>();

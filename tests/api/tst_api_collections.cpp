@@ -13,6 +13,7 @@
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"
 #include "sql_literal_reader.h"
+#include "test_program.h"
 
 using Response = ScriptableHttpServer::Response;
 
@@ -433,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCollections)
+CREWMARK_TEST_GUILESS_MAIN(TestCollections)
 #include "tst_api_collections.moc"

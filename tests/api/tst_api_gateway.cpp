@@ -13,6 +13,7 @@
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"
 #include "sql_literal_reader.h"
+#include "test_program.h"
 
 using Response = ScriptableHttpServer::Response;
 
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGateway)
+CREWMARK_TEST_GUILESS_MAIN(TestGateway)
 #include "tst_api_gateway.moc"

@@ -15,6 +15,7 @@
 #include "net/trusted_authorities.h"
 #include "session/global.h"
 #include "server_process.h"
+#include "test_program.h"
 
 namespace {
 
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiHttpsServer)
+CREWMARK_TEST_MAIN(TestApiHttpsServer)
 #include "tst_api_https_server.moc"

@@ -14,6 +14,7 @@
 #include "session/global.h"
 #include "net/gateway_statements.h"
 #include "server_process.h"
+#include "test_program.h"
 
 namespace {
 
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRealServer)
+CREWMARK_TEST_GUILESS_MAIN(TestRealServer)
 #include "tst_api_real_server.moc"

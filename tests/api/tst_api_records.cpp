@@ -10,6 +10,7 @@
 #include "models/invoice.h"
 #include "models/labour.h"
 #include "models/timesheet.h"
+#include "test_program.h"
 
 namespace {
 
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecords)
+CREWMARK_TEST_GUILESS_MAIN(TestRecords)
 #include "tst_api_records.moc"

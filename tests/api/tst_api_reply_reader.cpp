@@ -16,6 +16,7 @@
 #include "models/timesheet.h"
 #include "net/json_row_reader.h"
 #include "net/record_list.h"
+#include "test_program.h"
 
 namespace {
 
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReplyReader)
+CREWMARK_TEST_GUILESS_MAIN(TestReplyReader)
 #include "tst_api_reply_reader.moc"

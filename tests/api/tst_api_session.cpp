@@ -15,6 +15,7 @@
 #include "net/http_client.h"
 #include "session/global.h"
 #include "scriptable_http_server.h"
+#include "test_program.h"
 
 using Response = ScriptableHttpServer::Response;
 
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+CREWMARK_TEST_GUILESS_MAIN(TestSession)
 #include "tst_api_session.moc"

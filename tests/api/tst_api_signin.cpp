@@ -15,6 +15,7 @@
 #include "net/sql_literal.h"
 #include "scriptable_http_server.h"
 #include "sql_literal_reader.h"
+#include "test_program.h"
 
 using Response = ScriptableHttpServer::Response;
 
@@ -328,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignIn)
+CREWMARK_TEST_GUILESS_MAIN(TestSignIn)
 #include "tst_api_signin.moc"

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "test_program.h"
 
 class CoreHelpersTest : public QObject {
     Q_OBJECT
@@ -267,7 +268,7 @@ void CoreHelpersTest::storeSurvivesAKillDuringSaves()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kWriterVariable), fixture.path());
         writer.setProcessEnvironment(environment);
-        writer.start(QCoreApplication::applicationFilePath(), {});
+        writer.start(QCoreApplication::applicationFilePath(), test_program::ownArguments());
         QVERIFY(writer.waitForReadyRead(30000));
         QThread::msleep(20 + 37 * round);
         ::kill(pid_t(writer.processId()), SIGKILL);
@@ -316,7 +317,7 @@ void CoreHelpersTest::storeLivesInTheProductFolder()
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json"));
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
@@ -325,5 +326,7 @@ int main(int argc, char **argv)
     CoreHelpersTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_core_helpers.moc"

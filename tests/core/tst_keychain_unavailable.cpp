@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTest>
+#include "test_program.h"
 
 using namespace session_test;
 
@@ -101,12 +102,14 @@ void KeychainUnavailableTest::saveStopsAtThePasswordStep()
     QCOMPARE(global::dataId, QStringLiteral("cmabc123def456_"));
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     KeychainUnavailableTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_keychain_unavailable.moc"

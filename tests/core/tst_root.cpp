@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <QCoro/QCoroTask>
+#include "test_program.h"
 
 class RootTest : public QObject {
     Q_OBJECT
@@ -178,12 +179,14 @@ void RootTest::firstFrameOfAnExposedWindowAtOnce()
     QCOMPARE(calls, 1);
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     RootTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_root.moc"

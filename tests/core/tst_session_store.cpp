@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTest>
+#include "test_program.h"
 
 using namespace session_test;
 
@@ -297,12 +298,14 @@ void SessionStoreTest::signedOutSettingsSurviveARestart()
     QCOMPARE(global::userPassword, QString());
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     SessionStoreTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_session_store.moc"

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <QCoro/QCoroTask>
+#include "test_program.h"
 
 class ThemeTest : public QObject {
     Q_OBJECT
@@ -190,12 +191,14 @@ void ThemeTest::changeThemeFailureIsLoggedAndThemeStays()
     QCOMPARE(prefs.read().value(QStringLiteral("theme_index")), QJsonValue(1));
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ThemeTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_theme.moc"

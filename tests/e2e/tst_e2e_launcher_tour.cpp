@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include "test_program.h"
 
 namespace {
 
@@ -167,5 +168,5 @@ void TestLauncherTour::quitEndsTheProgram()
     QCOMPARE(m_client.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestLauncherTour)
+CREWMARK_TEST_GUILESS_MAIN(TestLauncherTour)
 #include "tst_e2e_launcher_tour.moc"

@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <memory>
+#include "test_program.h"
 
 namespace {
 
@@ -421,12 +422,14 @@ void TestWorkingDay::wholeDay()
     }
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     TestWorkingDay test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_e2e_working_day.moc"

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "test_program.h"
 
 namespace {
 
@@ -136,5 +137,5 @@ void LauncherProcessTest::argumentsReachTheModule()
     QVERIFY2(run.out.startsWith(expected), run.out.constData());
 }
 
-QTEST_GUILESS_MAIN(LauncherProcessTest)
+CREWMARK_TEST_GUILESS_MAIN(LauncherProcessTest)
 #include "tst_launcher_process.moc"

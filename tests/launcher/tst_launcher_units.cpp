@@ -7,6 +7,7 @@
 #include "local_arguments.h"
 
 #include <QTest>
+#include "test_program.h"
 
 class LauncherUnitsTest : public QObject {
     Q_OBJECT
@@ -113,5 +114,5 @@ void LauncherUnitsTest::projectPaths()
     QCOMPARE(project.entryArguments, QList<QByteArray>{"x"});
 }
 
-QTEST_GUILESS_MAIN(LauncherUnitsTest)
+CREWMARK_TEST_GUILESS_MAIN(LauncherUnitsTest)
 #include "tst_launcher_units.moc"

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "test_program.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void ModuleEntryTest::refusesAHostOfAnotherVersion()
     QCOMPARE(state.calls, 0);
 }
 
-int main(int argc, char **argv)
+static int runTests(int argc, char **argv)
 {
     // A private home: the module's settings folder lies under it.
     QTemporaryDir dir;
@@ -140,5 +141,7 @@ int main(int argc, char **argv)
     ModuleEntryTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
+CREWMARK_TEST_RUNNER(runTests)
 
 #include "tst_module_entry.moc"

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include "test_program.h"
 
 namespace {
 
@@ -246,5 +247,5 @@ void TestCardLists::longTextsElide()
     QCOMPARE(CardDelegate::toolTipAt(card, rect, font, g.button.center()), QString());
 }
 
-QTEST_MAIN(TestCardLists)
+CREWMARK_TEST_MAIN(TestCardLists)
 #include "tst_card_lists.moc"

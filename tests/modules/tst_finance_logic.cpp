@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include "test_program.h"
 
 namespace {
 
@@ -456,5 +457,5 @@ void TestFinanceLogic::themeTileDescription()
     QCOMPARE(shown.last().endsWith(QChar(0x2026)), cut);
 }
 
-QTEST_MAIN(TestFinanceLogic)
+CREWMARK_TEST_MAIN(TestFinanceLogic)
 #include "tst_finance_logic.moc"

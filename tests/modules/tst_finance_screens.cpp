@@ -2,7 +2,6 @@
 // crewmark-server for what the user sees after loads and posts, and against a
 // scriptable server for missing endpoints, exact request bodies and lost
 // connections.
-
 #include "modules_fixture.h"
 
 #include "root/navigator.h"
@@ -26,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTcpServer>
+#include "test_program.h"
 
 using namespace modules_test;
 
@@ -642,5 +642,5 @@ void TestFinanceScreens::settingsFromAvatarMenuAndSignOut()
     QVERIFY(global::dataId.isEmpty());
 }
 
-QTEST_MAIN(TestFinanceScreens)
+CREWMARK_TEST_MAIN(TestFinanceScreens)
 #include "tst_finance_screens.moc"

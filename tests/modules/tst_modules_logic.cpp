@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include "test_program.h"
 
 class TestModulesLogic : public QObject {
     Q_OBJECT
@@ -446,5 +447,5 @@ void TestModulesLogic::dashboardValuesAsReceived()
     QCOMPARE(f.expiringVisas[1].lastName, "");
 }
 
-QTEST_MAIN(TestModulesLogic)
+CREWMARK_TEST_MAIN(TestModulesLogic)
 #include "tst_modules_logic.moc"

@@ -1,6 +1,5 @@
 // The dashboard, workforce, clients and visa radar screens, offscreen, against
 // the real crewmark-server with a small fixture.
-
 #include "database_behind.h"
 #include "modules_fixture.h"
 
@@ -26,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include "test_program.h"
 
 using namespace modules_test;
 
@@ -681,5 +681,5 @@ void TestModulesScreens::dashboardFallback()
     QVERIFY(screen->header()->isVisible());
 }
 
-QTEST_MAIN(TestModulesScreens)
+CREWMARK_TEST_MAIN(TestModulesScreens)
 #include "tst_modules_screens.moc"

@@ -10,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include "test_program.h"
 
 class TestOperationsLogic : public QObject {
     Q_OBJECT
@@ -346,5 +347,5 @@ void TestOperationsLogic::wpsFileForASmallPayroll()
     QCOMPARE(WpsSifFile::build({}, QDate(2026, 12, 17)).content, QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestOperationsLogic)
+CREWMARK_TEST_GUILESS_MAIN(TestOperationsLogic)
 #include "tst_operations_logic.moc"

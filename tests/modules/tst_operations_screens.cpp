@@ -1,7 +1,6 @@
 // The deployments, timesheets, invoices and payroll screens, offscreen, against
 // the real crewmark-server (a small fixture and the demo agency), and against a
 // scripted server for replies the real one never gives.
-
 #include "database_behind.h"
 #include "modules_fixture.h"
 
@@ -36,6 +35,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include "test_program.h"
 
 using namespace modules_test;
 
@@ -756,5 +756,5 @@ void TestOperationsScreens::payrollScripted()
     QCOMPARE(requests.first().query, QByteArray("dataid=cmtest_"));
 }
 
-QTEST_MAIN(TestOperationsScreens)
+CREWMARK_TEST_MAIN(TestOperationsScreens)
 #include "tst_operations_screens.moc"

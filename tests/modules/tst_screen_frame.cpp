@@ -1,7 +1,6 @@
 // The frame every module screen stands on: only the newest load shows its
 // answer, failures are shown with their reason, and a failed save keeps what
 // the user typed. Driven against a scriptable HTTP server.
-
 #include "modules_fixture.h"
 #include "scriptable_http_server.h"
 
@@ -19,6 +18,7 @@
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include "test_program.h"
 
 using namespace modules_test;
 
@@ -333,5 +333,5 @@ void TestScreenFrame::mobiliseWithoutWorkersListSaysWhy()
     QCOMPARE(MessageBar::current(screen)->style(), MessageBar::Style::Error);
 }
 
-QTEST_MAIN(TestScreenFrame)
+CREWMARK_TEST_MAIN(TestScreenFrame)
 #include "tst_screen_frame.moc"

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTcpServer>
+#include "test_program.h"
 
 using namespace screen_test;
 
@@ -258,5 +259,5 @@ void TstLoginScreen::cardWidthFollowsWindow()
     QTRY_COMPARE(login->card()->width(), 800 - 48);
 }
 
-QTEST_MAIN(TstLoginScreen)
+CREWMARK_TEST_MAIN(TstLoginScreen)
 #include "tst_login_screen.moc"

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidgetAction>
+#include "test_program.h"
 
 using namespace screen_test;
 
@@ -458,5 +459,5 @@ void TstMainShell::signOutLeavesNoWayBack()
     QCOMPARE(nav->top(), login);
 }
 
-QTEST_MAIN(TstMainShell)
+CREWMARK_TEST_MAIN(TstMainShell)
 #include "tst_main_shell.moc"

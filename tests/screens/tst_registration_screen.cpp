@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QRandomGenerator>
+#include "test_program.h"
 
 using namespace screen_test;
 
@@ -243,5 +244,5 @@ void TstRegistrationScreen::retryAfterFailureSucceeds()
     QVERIFY(screen.isNull() || !screen->isVisible());
 }
 
-QTEST_MAIN(TstRegistrationScreen)
+CREWMARK_TEST_MAIN(TstRegistrationScreen)
 #include "tst_registration_screen.moc"

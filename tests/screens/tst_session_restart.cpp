@@ -3,7 +3,6 @@
 // scripts/test-services: a remembered session carries on, a forgotten one
 // brings the login screen at the first data call, sign-out ends it on the
 // server.
-
 #include "screen_fixture.h"
 #include "server_process.h"
 
@@ -21,6 +20,7 @@
 #include <QSqlRecord>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "test_program.h"
 
 using namespace screen_test;
 
@@ -295,5 +295,5 @@ void TstSessionRestart::secretsStayOutOfLogsDataAndSettings()
     QVERIFY(!preferences.contains(global::sessionToken.toUtf8()));
 }
 
-QTEST_MAIN(TstSessionRestart)
+CREWMARK_TEST_MAIN(TstSessionRestart)
 #include "tst_session_restart.moc"

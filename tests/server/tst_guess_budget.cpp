@@ -4,6 +4,7 @@
 #include "service/guess_budget.h"
 
 #include <QtTest>
+#include "test_program.h"
 
 class GuessBudgetTest : public QObject {
     Q_OBJECT
@@ -49,5 +50,5 @@ void GuessBudgetTest::rightGuessesCostNothing()
     QVERIFY(!budget.take());
 }
 
-QTEST_GUILESS_MAIN(GuessBudgetTest)
+CREWMARK_TEST_GUILESS_MAIN(GuessBudgetTest)
 #include "tst_guess_budget.moc"

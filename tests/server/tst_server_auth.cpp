@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include "test_program.h"
 
 class ServerAuthTest : public QObject {
     Q_OBJECT
@@ -612,5 +613,5 @@ void ServerAuthTest::noPasswordInDatabaseOrLogs()
     QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
 }
 
-QTEST_GUILESS_MAIN(ServerAuthTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerAuthTest)
 #include "tst_server_auth.moc"

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include "test_program.h"
 
 using crewmark_test::Headers;
 
@@ -207,5 +208,5 @@ void ServerBackupTest::backupRefusesWhatItCannotDo()
     QCOMPARE(existing.readAll(), QByteArray("keep me"));
 }
 
-QTEST_GUILESS_MAIN(ServerBackupTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerBackupTest)
 #include "tst_server_backup.moc"

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <sys/types.h>
+#include "test_program.h"
 
 class ServerCrashTest : public QObject {
     Q_OBJECT
@@ -160,5 +161,5 @@ void ServerCrashTest::acknowledgedWritesSurviveAKill()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
-QTEST_GUILESS_MAIN(ServerCrashTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerCrashTest)
 #include "tst_server_crash.moc"

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include "test_program.h"
 
 namespace {
 
@@ -396,5 +397,5 @@ void ServerFinanceTest::commissionFollowsSignedQuotations()
     QCOMPARE(byKey(demo("crm/salespersons").array(), "name", "Priya Nair").value("total_commission_paid").toDouble(), before);
 }
 
-QTEST_GUILESS_MAIN(ServerFinanceTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerFinanceTest)
 #include "tst_server_finance.moc"

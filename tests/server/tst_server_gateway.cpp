@@ -4,6 +4,7 @@
 #include "server_process.h"
 
 #include <QtTest>
+#include "test_program.h"
 
 namespace {
 
@@ -271,5 +272,5 @@ void ServerGatewayTest::undecodableFormIsRefused()
     QVERIFY(noField.error().contains("coder"));
 }
 
-QTEST_GUILESS_MAIN(ServerGatewayTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerGatewayTest)
 #include "tst_server_gateway.moc"

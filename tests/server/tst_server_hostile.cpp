@@ -7,6 +7,7 @@
 #include "server_process.h"
 
 #include <QtTest>
+#include "test_program.h"
 
 namespace {
 
@@ -176,5 +177,5 @@ void ServerHostileTest::hostileWritesAreRefusedOrStoredExactly()
     QVERIFY2(found, "the text is not stored exactly as sent");
 }
 
-QTEST_GUILESS_MAIN(ServerHostileTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerHostileTest)
 #include "tst_server_hostile.moc"

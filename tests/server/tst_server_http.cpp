@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <zlib.h>
+#include "test_program.h"
 
 namespace {
 
@@ -584,5 +585,5 @@ void ServerHttpTest::tlsOffersOnlyForwardSecretAeadSuites()
     }
 }
 
-QTEST_GUILESS_MAIN(ServerHttpTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerHttpTest)
 #include "tst_server_http.moc"

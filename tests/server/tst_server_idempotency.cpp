@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
+#include "test_program.h"
 
 namespace {
 
@@ -304,5 +305,5 @@ void ServerIdempotencyTest::keptForADay()
     QCOMPARE(count(QStringLiteral("api/clients")), before + 2);
 }
 
-QTEST_GUILESS_MAIN(ServerIdempotencyTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerIdempotencyTest)
 #include "tst_server_idempotency.moc"

@@ -16,6 +16,7 @@
 #include <functional>
 #include <latch>
 #include <thread>
+#include "test_program.h"
 
 namespace {
 
@@ -568,5 +569,5 @@ void ServerIntegrityTest::logsHoldNoValuesAndNoForgedLines()
     QVERIFY2(log.contains("GET /api/x\\x{0}forged-line 404"), log.constData());
 }
 
-QTEST_GUILESS_MAIN(ServerIntegrityTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerIntegrityTest)
 #include "tst_server_integrity.moc"

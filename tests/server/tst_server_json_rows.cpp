@@ -20,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include "test_program.h"
 
 namespace {
 
@@ -244,5 +245,5 @@ void ServerJsonRowsTest::failedStatementIsAnError()
              QByteArray("[{\"site_no\":1}]"));
 }
 
-QTEST_GUILESS_MAIN(ServerJsonRowsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerJsonRowsTest)
 #include "tst_server_json_rows.moc"

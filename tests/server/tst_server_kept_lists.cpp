@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <memory>
+#include "test_program.h"
 
 namespace {
 
@@ -188,5 +189,5 @@ void ServerKeptListsTest::rowChangedByHandIsSeenAfterSighup()
     QCOMPARE(m_first->get(QStringLiteral("healthz")).status, 200); // and the server goes on
 }
 
-QTEST_GUILESS_MAIN(ServerKeptListsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerKeptListsTest)
 #include "tst_server_kept_lists.moc"

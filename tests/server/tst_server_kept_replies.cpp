@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <zlib.h>
+#include "test_program.h"
 
 namespace {
 
@@ -144,5 +145,5 @@ void ServerKeptRepliesTest::overBudgetServedNotKept()
     QCOMPARE(kept.bytesKept(), 0);
 }
 
-QTEST_GUILESS_MAIN(ServerKeptRepliesTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerKeptRepliesTest)
 #include "tst_server_kept_replies.moc"

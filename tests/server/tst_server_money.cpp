@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include "test_program.h"
 
 namespace {
 
@@ -362,5 +363,5 @@ void ServerMoneyTest::receiptsPayTheOldestInvoicesFirst()
     QVERIFY(owed(64));
 }
 
-QTEST_GUILESS_MAIN(ServerMoneyTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerMoneyTest)
 #include "tst_server_money.moc"

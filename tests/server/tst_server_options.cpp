@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include "test_program.h"
 
 using namespace std::chrono_literals;
 
@@ -118,5 +119,5 @@ void ServerOptionsTest::refused()
     QCOMPARE(std::get<QString>(result), message);
 }
 
-QTEST_GUILESS_MAIN(ServerOptionsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerOptionsTest)
 #include "tst_server_options.moc"

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include "test_program.h"
 
 namespace {
 QString program()
@@ -141,5 +142,5 @@ void ServerProgramTest::refusesAPortInUse()
     QCOMPARE(first.get("api/clients?dataid=nothing").status, 401);
 }
 
-QTEST_GUILESS_MAIN(ServerProgramTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerProgramTest)
 #include "tst_server_program.moc"

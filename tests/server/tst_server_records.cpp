@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include "test_program.h"
 
 namespace {
 
@@ -434,5 +435,5 @@ void ServerRecordsTest::demoDashboardAgreesWithCollections()
     QCOMPARE(summary.value("expiringVisas").toArray().size(), critical + warning);
 }
 
-QTEST_GUILESS_MAIN(ServerRecordsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerRecordsTest)
 #include "tst_server_records.moc"

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include "test_program.h"
 
 namespace {
 
@@ -372,5 +373,5 @@ void ServerSessionsTest::sessionOptionsAreChecked()
     QVERIFY2(refused.failure().contains(complaint), qPrintable(refused.failure()));
 }
 
-QTEST_GUILESS_MAIN(ServerSessionsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerSessionsTest)
 #include "tst_server_sessions.moc"

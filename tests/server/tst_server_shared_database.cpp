@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
+#include "test_program.h"
 
 class ServerSharedDatabaseTest : public QObject {
     Q_OBJECT
@@ -96,5 +97,5 @@ void ServerSharedDatabaseTest::lostConnectionsAreReopened()
     QCOMPARE(server.get("api/clients?dataid=" + company.dataId).array().size(), 1);
 }
 
-QTEST_GUILESS_MAIN(ServerSharedDatabaseTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerSharedDatabaseTest)
 #include "tst_server_shared_database.moc"

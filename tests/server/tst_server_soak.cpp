@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "test_program.h"
 
 namespace {
 
@@ -224,5 +225,5 @@ void ServerSoakTest::holdsReadsAndWritesWithoutLosingAny()
     QVERIFY2(std::fabs(debits - credits) < 0.001, qPrintable(QStringLiteral("debits %1, credits %2").arg(debits).arg(credits)));
 }
 
-QTEST_GUILESS_MAIN(ServerSoakTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerSoakTest)
 #include "tst_server_soak.moc"

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include "test_program.h"
 
 namespace {
 
@@ -235,5 +236,5 @@ void ServerStatementsTest::keepsWithinItsCapacity()
     QVERIFY(!cache.borrow(a));
 }
 
-QTEST_GUILESS_MAIN(ServerStatementsTest)
+CREWMARK_TEST_GUILESS_MAIN(ServerStatementsTest)
 #include "tst_server_statements.moc"

@@ -4,6 +4,7 @@
 #include "http/trusted_proxies.h"
 
 #include <QtTest>
+#include "test_program.h"
 
 class TrustedProxiesTest : public QObject {
     Q_OBJECT
@@ -88,5 +89,5 @@ void TrustedProxiesTest::caller()
     QCOMPARE(QString::fromStdString(proxies.caller(peer.toStdString(), values)), caller);
 }
 
-QTEST_GUILESS_MAIN(TrustedProxiesTest)
+CREWMARK_TEST_GUILESS_MAIN(TrustedProxiesTest)
 #include "tst_trusted_proxies.moc"

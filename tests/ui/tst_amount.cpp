@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <limits>
+#include "test_program.h"
 
 class TstAmount : public QObject {
     Q_OBJECT
@@ -54,5 +55,5 @@ void TstAmount::amountUsesSessionCurrency()
     QCOMPARE(formatAmount(3.5, 2, QStringLiteral("OMR")) + QStringLiteral("/h"), QStringLiteral("3.50 OMR/h"));
 }
 
-QTEST_GUILESS_MAIN(TstAmount)
+CREWMARK_TEST_GUILESS_MAIN(TstAmount)
 #include "tst_amount.moc"

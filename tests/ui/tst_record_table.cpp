@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include "test_program.h"
 
 namespace {
 struct Worker {
@@ -283,5 +284,5 @@ void TstRecordTable::spareWidthGoesFirstToCutColumns()
     QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
 }
 
-QTEST_MAIN(TstRecordTable)
+CREWMARK_TEST_MAIN(TstRecordTable)
 #include "tst_record_table.moc"

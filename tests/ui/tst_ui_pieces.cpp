@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include "test_program.h"
 
 class TstUiPieces : public QObject {
     Q_OBJECT
@@ -308,5 +309,5 @@ void TstUiPieces::modulePageKeepsLoadFailureUntilSuccess()
              QStringLiteral("Example figures \u2014 the agency's figures could not be loaded: The server answered 500."));
 }
 
-QTEST_MAIN(TstUiPieces)
+CREWMARK_TEST_MAIN(TstUiPieces)
 #include "tst_ui_pieces.moc"

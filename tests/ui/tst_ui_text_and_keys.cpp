@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include "test_program.h"
 
 namespace {
 
@@ -196,5 +197,5 @@ void TstUiTextAndKeys::typedNumberReadStrictly()
         QCOMPARE(read.value, value);
 }
 
-QTEST_MAIN(TstUiTextAndKeys)
+CREWMARK_TEST_MAIN(TstUiTextAndKeys)
 #include "tst_ui_text_and_keys.moc"
