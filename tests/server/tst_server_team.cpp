@@ -97,7 +97,7 @@ void ServerTeamTest::initTestCase()
     QVERIFY(m_worker > 0 && m_client > 0);
 }
 
-ServerTeamTest::Account ServerTeamTest::addManager(const QString &first)
+Account ServerTeamTest::addManager(const QString &first)
 {
     Account account{QStringLiteral("%1-%2@example.test").arg(first.toLower(), tag()), QStringLiteral("secret-%1").arg(tag())};
     const HttpReply reply = m_server->postJson("api/users", {{"emailid", account.email}, {"firstname", first}, {"lastname", "Rahman"},
