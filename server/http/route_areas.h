@@ -12,6 +12,8 @@ struct RouteServices;
 void installHealthRoute(http::Router &router, Database &database);
 // Sign-in, registration and sign-out.
 void installSessionRoutes(http::Router &router, RouteServices &services, const RouteWrappers &wrap);
+// The company's users, a user's own password, and the change records.
+void installTeamRoutes(http::Router &router, RouteServices &services, const RouteWrappers &wrap);
 // The registers (clients, workers), deployments, the dashboard and the sales pipeline.
 void installRecordRoutes(http::Router &router, RouteServices &services, const RouteWrappers &wrap);
 // Timesheets, invoices, payroll and accounting.

@@ -2,6 +2,7 @@
 
 #include "repo/record_schema.h"
 #include "service/accounting_service.h"
+#include "service/change_service.h"
 #include "service/auth_service.h"
 #include "service/crm_service.h"
 #include "service/dashboard_service.h"
@@ -15,6 +16,7 @@
 #include "service/record_service.h"
 #include "service/session_policy.h"
 #include "service/session_service.h"
+#include "service/team_service.h"
 #include "service/timesheet_service.h"
 
 class Database;
@@ -38,6 +40,8 @@ struct RouteServices {
         , saves(db)
         , timesheets(db)
         , invoicing(db)
+        , team(db)
+        , changes(db)
     {
     }
     KeptReplies kept;
@@ -56,4 +60,7 @@ struct RouteServices {
     // The money loop: hours logged, invoices made from them.
     TimesheetService timesheets;
     InvoicingService invoicing;
+    // Team accounts and the change records.
+    TeamService team;
+    ChangeService changes;
 };

@@ -1,6 +1,7 @@
 #include "http/route_wrappers.h"
 
 #include "http/request_input.h"
+#include "repo/change_actor.h"
 #include "service/api_error.h"
 #include "service/session_service.h"
 #include "storage/database.h"
@@ -60,6 +61,7 @@ reply::Handler RouteWrappers::guarded(reply::Handler handler) const
     Database *database = m_database;
     return reply::guarded([handler = std::move(handler)](const Request &req, Response &res) {
         RequestWrites::begin();
+        ChangeActor::clear();
         handler(req, res);
     }, [database] { return database->recoverAfterFailure(); });
 }
@@ -72,6 +74,37 @@ reply::Handler RouteWrappers::reads(ReadHandler handler) const
 reply::Handler RouteWrappers::writes(DataHandler handler) const
 {
     return guarded(writesOwnData(m_sessions, once(m_saves, std::move(handler))));
+}
+
+reply::Handler RouteWrappers::readsAsUser(UserHandler handler) const
+{
+    SessionService *sessions = m_sessions;
+    return guarded([sessions, handler = std::move(handler)](const Request &req, Response &res) {
+        handler(req, res, sessions->authorizeUser(requestInput::authorization(req), req.param("dataid")));
+    });
+}
+
+reply::Handler RouteWrappers::writesAsUser(UserHandler handler) const
+{
+    SessionService *sessions = m_sessions;
+    IdempotentSaves *saves = m_saves;
+    return guarded([sessions, saves, handler = std::move(handler)](const Request &req, Response &res) {
+        const auto value = req.header("x-dataid");
+        const QString dataId = value ? QString::fromUtf8(value->data(), qsizetype(value->size())) : QString();
+        const SignedIn user = sessions->authorizeUser(requestInput::authorization(req), dataId,
+                                                      value ? QStringLiteral("missing data id") : QStringLiteral("missing x-dataid header"));
+        once(saves, [&](const Request &r, Response &out, const QString &) { handler(r, out, user); })(req, res, dataId);
+    });
+}
+
+reply::Handler RouteWrappers::writesOwn(UserHandler handler) const
+{
+    SessionService *sessions = m_sessions;
+    IdempotentSaves *saves = m_saves;
+    return guarded([sessions, saves, handler = std::move(handler)](const Request &req, Response &res) {
+        const SignedIn user = sessions->authorizeSession(requestInput::authorization(req));
+        once(saves, [&](const Request &r, Response &out, const QString &) { handler(r, out, user); })(req, res, user.company.dataId);
+    });
 }
 
 DataHandler once(IdempotentSaves *saves, DataHandler handler, IdempotentSaves::Translation fromOtherForm)

@@ -10,6 +10,7 @@
 
 class Database;
 class SessionService;
+struct SignedIn;
 
 // A read route's handler, given the company (as read with the session, its
 // data version included) once the request's session has been found to belong
@@ -18,6 +19,10 @@ using ReadHandler = std::function<void(const http::Request &, http::Response &, 
 // A data route's handler, given the data id once the request's session has
 // been found to belong to that company.
 using DataHandler = std::function<void(const http::Request &, http::Response &, const QString &dataId)>;
+// A route's handler that needs the session's user (team management, a
+// user's own password), given once the session has been found live (and,
+// for a company's route, to belong to that company).
+using UserHandler = std::function<void(const http::Request &, http::Response &, const SignedIn &)>;
 
 // The wrappers the routes go through: failures turned into the one error
 // shape, the session's right to the company checked, and saves applied once
@@ -36,6 +41,12 @@ public:
     // Writes one company's data: the data id of the header "x-dataid", the
     // session checked before the body is read, and the save applied once.
     reply::Handler writes(DataHandler handler) const;
+    // The same two, handing over the session's user.
+    reply::Handler readsAsUser(UserHandler handler) const;
+    reply::Handler writesAsUser(UserHandler handler) const;
+    // A save of the signed-in user's own (no data id needed: the session
+    // names the company), applied once per Idempotency-Key.
+    reply::Handler writesOwn(UserHandler handler) const;
 
 private:
     Database *m_database;

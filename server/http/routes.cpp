@@ -32,4 +32,5 @@ void Routes::install(http::Router &router)
     installRecordRoutes(router, *m, wrap);
     installFinanceRoutes(router, *m, wrap);
     installGatewayRoutes(router, *m, wrap);
+    installTeamRoutes(router, *m, wrap);
 }

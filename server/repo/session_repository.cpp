@@ -17,8 +17,8 @@ void SessionRepository::create(const QString &tokenHash, qint64 userId, qint64 c
 std::optional<StoredSession> SessionRepository::find(const QString &tokenHash) const
 {
     sql::Query query = sql::exec(m_db, QStringLiteral(
-        "SELECT s.id, s.user_id, s.created_at, s.last_seen_at, c.id, c.data_id, c.name, c.access_code, c.data_version "
-        "FROM sessions s JOIN users u ON u.id = s.user_id AND u.company_id = s.company_id "
+        "SELECT s.id, s.user_id, s.created_at, s.last_seen_at, c.id, c.data_id, c.name, c.access_code, c.data_version, u.usertype "
+        "FROM sessions s JOIN users u ON u.id = s.user_id AND u.company_id = s.company_id AND u.active = 1 "
         "JOIN companies c ON c.id = s.company_id WHERE s.token_hash = ?"),
         {tokenHash});
     if (!query.next())
@@ -30,6 +30,7 @@ std::optional<StoredSession> SessionRepository::find(const QString &tokenHash) c
     session.lastSeenAt = query.value(3).toLongLong();
     session.company = Company{query.value(4).toLongLong(), query.value(5).toString(), query.value(6).toString(),
                               query.value(7).toString(), query.value(8).toLongLong()};
+    session.userType = query.value(9).toInt();
     query.finish();
     return session;
 }
@@ -49,4 +50,9 @@ void SessionRepository::removeExpired(qint64 idleCutoff, qint64 lifetimeCutoff) 
 {
     sql::exec(m_db, QStringLiteral("DELETE FROM sessions WHERE last_seen_at < ? OR created_at < ?"),
               {idleCutoff, lifetimeCutoff});
+}
+
+void SessionRepository::removeOfUser(qint64 userId, const QString &keptTokenHash) const
+{
+    sql::exec(m_db, QStringLiteral("DELETE FROM sessions WHERE user_id = ? AND token_hash <> ?"), {userId, keptTokenHash});
 }

@@ -1,5 +1,6 @@
 #include "service/accounting_service.h"
 
+#include "repo/change_log.h"
 #include "repo/field_bounds.h"
 
 #include "repo/chart_of_accounts.h"
@@ -143,6 +144,12 @@ QJsonObject AccountingService::postReceipt(const QString &dataId, const JsonInpu
     receipt.clientId = client->id;
     receipt.clientName = client->name;
     const QString number = recordReceipt(db, company.id, receipt, QDate::currentDate());
+    ChangeLog(db).add(company.id, QStringLiteral("post"), QStringLiteral("receipt"), 0,
+                      ChangeLog::created(QJsonObject{{QStringLiteral("receipt_no"), number},
+                                                     {QStringLiteral("client_name"), receipt.clientName},
+                                                     {QStringLiteral("amount"), receipt.amount},
+                                                     {QStringLiteral("payment_method"), receipt.paymentMethod},
+                                                     {QStringLiteral("reference_no"), receipt.referenceNo}}));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("receipt_no"), number}};
 }
@@ -163,6 +170,12 @@ QJsonObject AccountingService::postExpense(const QString &dataId, const JsonInpu
 
     Transaction tx(db, m_database.dialect(), company.id);
     const QString number = recordExpense(db, company.id, expense, QDate::currentDate());
+    ChangeLog(db).add(company.id, QStringLiteral("post"), QStringLiteral("expense"), 0,
+                      ChangeLog::created(QJsonObject{{QStringLiteral("voucher_no"), number},
+                                                     {QStringLiteral("category"), expense.category},
+                                                     {QStringLiteral("amount"), expense.amount},
+                                                     {QStringLiteral("payment_method"), expense.paymentMethod},
+                                                     {QStringLiteral("reference_no"), expense.referenceNo}}));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("voucher_no"), number}};
 }

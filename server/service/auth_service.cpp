@@ -1,5 +1,6 @@
 #include "service/auth_service.h"
 
+#include "repo/change_log.h"
 #include "repo/company_repository.h"
 #include "repo/user_repository.h"
 #include "service/api_error.h"
@@ -7,6 +8,8 @@
 #include "storage/database.h"
 #include "storage/storage_error.h"
 #include "storage/transaction.h"
+
+#include <QDateTime>
 
 #include <sodium.h>
 
@@ -85,11 +88,27 @@ AuthService::Outcome AuthService::attempt(const QString &email, const QString &p
         m_signIns.withdraw(throttleKey);
         throw;
     }
-    if (!ok)
+    // A disabled user's right password opens nothing either.
+    if (!ok || !account->active) {
+        if (account)
+            recordSignIn(*account, false, caller);
         return Outcome::Refused;
+    }
     m_signIns.succeeded(throttleKey);
+    recordSignIn(*account, true, caller);
     user = withSession(*account, m_sessions);
     return Outcome::SignedIn;
+}
+
+void AuthService::recordSignIn(const UserAccount &account, bool succeeded, const QString &caller)
+{
+    QSqlDatabase db = m_database.connection();
+    Transaction tx(db, m_database.dialect());
+    if (succeeded)
+        UserRepository(db).setLastSignIn(account.id, QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    ChangeLog(db).add(account.companyId, succeeded ? QStringLiteral("sign-in") : QStringLiteral("failed sign-in"),
+                      QStringLiteral("user"), account.id, {}, caller, account.id);
+    tx.commit();
 }
 
 std::optional<QJsonObject> AuthService::signedInUser(const QString &email, const QString &password, const QString &caller)

@@ -4,6 +4,7 @@
 #include "service/json_input.h"
 #include "service/login_throttle.h"
 #include "service/password_hasher.h"
+#include "repo/user_repository.h"
 #include "service/session_service.h"
 
 #include <QJsonObject>
@@ -49,6 +50,9 @@ public:
 
 private:
     enum class Outcome { SignedIn, Refused, Slowed };
+    // The sign-in's change record (who, when, from where; never what was
+    // typed), and the user's last sign-in when it succeeded.
+    void recordSignIn(const UserAccount &account, bool succeeded, const QString &caller);
     Outcome attempt(const QString &email, const QString &password, const QString &caller, QJsonObject &user);
     // The company with its owner, who is signed in; ApiError 409 when the
     // e-mail has an account.

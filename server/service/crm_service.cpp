@@ -1,5 +1,6 @@
 #include "service/crm_service.h"
 
+#include "repo/change_log.h"
 #include "repo/field_bounds.h"
 
 #include "repo/sequence_repository.h"
@@ -56,6 +57,12 @@ QJsonObject CrmService::createQuotation(const QString &dataId, const JsonInput &
 
     Transaction tx(db, m_database.dialect(), company.id);
     const QString number = recordQuotation(db, company.id, quotation, QDate::currentDate());
+    ChangeLog(db).add(company.id, QStringLiteral("create"), QStringLiteral("quotation"), 0,
+                      ChangeLog::created(QJsonObject{{QStringLiteral("quote_no"), number},
+                                                     {QStringLiteral("client_name"), quotation.clientName},
+                                                     {QStringLiteral("headcount_requested"), quotation.headcount},
+                                                     {QStringLiteral("offered_hourly_rate"), quotation.offeredHourlyRate},
+                                                     {QStringLiteral("stage"), quotation.stage}}));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("quote_no"), number},
                        {QStringLiteral("stage"), quotation.stage}};

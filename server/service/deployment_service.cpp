@@ -1,5 +1,6 @@
 #include "service/deployment_service.h"
 
+#include "repo/change_log.h"
 #include "repo/field_bounds.h"
 
 #include "repo/company_repository.h"
@@ -75,6 +76,16 @@ QJsonObject DeploymentService::mobilise(const QString &dataId, const JsonInput &
     deployment.notes = notes;
     const qint64 id = DeploymentRepository(db).insert(company.id, deployment);
     LabourRepository(db).markDeployed(company.id, labourId);
+    ChangeLog log(db);
+    log.add(company.id, QStringLiteral("mobilise"), QStringLiteral("deployment"), id,
+            ChangeLog::created(QJsonObject{{QStringLiteral("labour_id"), labourId}, {QStringLiteral("client_id"), clientId},
+                                           {QStringLiteral("site_id"), siteNo}, {QStringLiteral("start_date"), start},
+                                           {QStringLiteral("agreed_hourly_rate"), deployment.agreedHourlyRate},
+                                           {QStringLiteral("agreed_ot_rate"), deployment.agreedOtRate},
+                                           {QStringLiteral("shift_type"), deployment.shiftType}}));
+    log.add(company.id, QStringLiteral("update"), labourSchema().noun, labourId,
+            ChangeLog::differences(QJsonObject{{QStringLiteral("status"), worker->value(QStringLiteral("status"))}},
+                                   QJsonObject{{QStringLiteral("status"), QStringLiteral("Deployed")}}));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
 }

@@ -1,5 +1,6 @@
 #include "service/invoicing_service.h"
 
+#include "repo/change_log.h"
 #include "repo/chart_of_accounts.h"
 #include "repo/client_repository.h"
 #include "repo/invoice_repository.h"
@@ -95,6 +96,11 @@ QJsonObject InvoicingService::generate(const QString &dataId)
                                 {QString::fromLatin1(ChartOfAccounts::VatPayable), 0, vat}});
         });
         clients.addToBalanceDue(company.id, due.clientId, total);
+        ChangeLog(db).add(company.id, QStringLiteral("generate"), QStringLiteral("invoice"), id,
+                          ChangeLog::created(QJsonObject{{QStringLiteral("invoice_no"), invoice.invoiceNo},
+                                                         {QStringLiteral("client_id"), due.clientId},
+                                                         {QStringLiteral("grand_total"), total},
+                                                         {QStringLiteral("entries"), marked}}));
         billed += marked;
         made.append(QJsonObject{{QStringLiteral("invoice_no"), invoice.invoiceNo},
                                 {QStringLiteral("client_name"), client.name},

@@ -1,5 +1,6 @@
 #include "service/record_service.h"
 
+#include "repo/change_log.h"
 #include "repo/company_repository.h"
 #include "repo/deployment_repository.h"
 #include "repo/record_table.h"
@@ -96,6 +97,7 @@ qint64 RecordService::create(qint64 companyId, const QJsonObject &values)
             requireFreeCode(db, companyId, code, 0);
     }
     const qint64 id = RecordTable(db, m_schema).insert(companyId, record);
+    ChangeLog(db).add(companyId, QStringLiteral("create"), m_schema.noun, id, ChangeLog::created(record));
     tx.commit();
     return id;
 }
@@ -135,6 +137,7 @@ QJsonObject RecordService::save(const QString &dataId, const JsonInput &body)
             requireFreeCode(db, company.id, code, id);
     }
     table.update(company.id, id, changes);
+    ChangeLog(db).add(company.id, QStringLiteral("update"), m_schema.noun, id, ChangeLog::differences(*existing, changes));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}};
 }

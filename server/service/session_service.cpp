@@ -1,5 +1,6 @@
 #include "service/session_service.h"
 
+#include "repo/change_actor.h"
 #include "repo/session_repository.h"
 #include "service/api_error.h"
 #include "storage/database.h"
@@ -85,19 +86,19 @@ QString SessionService::open(qint64 userId, qint64 companyId)
 
 Company SessionService::authorize(std::optional<std::string_view> authorization, const QString &dataId, const QString &missing)
 {
+    return authorizeUser(authorization, dataId, missing).company;
+}
+
+SignedIn SessionService::authorizeSession(std::optional<std::string_view> authorization)
+{
     const auto token = bearerToken(authorization);
     if (!token)
         throw notSignedIn();
+    const QString tokenHash = hashOf(*token);
     SessionRepository sessions(m_database.connection());
-    const auto session = sessions.find(hashOf(*token));
+    const auto session = sessions.find(tokenHash);
     const qint64 at = now();
     if (!session || at - session->lastSeenAt > m_policy.idle.count() || at - session->createdAt >= m_policy.lifetime.count())
-        throw notSignedIn();
-    if (dataId.trimmed().isEmpty())
-        throw ApiError(400, missing);
-    // Another company's data, or a data id that names none: the same answer,
-    // so that a token cannot be used to find out which data ids exist.
-    if (dataId.trimmed() != session->company.dataId)
         throw notSignedIn();
     // The last use is written at most every minute (more often for short idle
     // limits), not on every request: a session read as used within the step
@@ -105,7 +106,20 @@ Company SessionService::authorize(std::optional<std::string_view> authorization,
     const qint64 step = std::min<qint64>(60, m_policy.idle.count() / 4);
     if (session->lastSeenAt < at - step)
         sessions.touch(session->id, at, at - step);
-    return session->company;
+    ChangeActor::set(session->userId);
+    return SignedIn{session->company, session->userId, session->userType, tokenHash};
+}
+
+SignedIn SessionService::authorizeUser(std::optional<std::string_view> authorization, const QString &dataId, const QString &missing)
+{
+    const SignedIn user = authorizeSession(authorization);
+    if (dataId.trimmed().isEmpty())
+        throw ApiError(400, missing);
+    // Another company's data, or a data id that names none: the same answer,
+    // so that a token cannot be used to find out which data ids exist.
+    if (dataId.trimmed() != user.company.dataId)
+        throw notSignedIn();
+    return user;
 }
 
 void SessionService::close(std::optional<std::string_view> authorization)

@@ -10,6 +10,16 @@
 
 class Database;
 
+// Who a request's live session belongs to.
+struct SignedIn {
+    Company company;
+    qint64 userId = 0;
+    int userType = 1;
+    QString tokenHash;
+
+    bool isOwner() const { return userType == 1; }
+};
+
 // Sign-in sessions. A sign-in or registration opens one and hands its token to
 // the client; every data request then carries "Authorization: Bearer <token>".
 // The token is 256 random bits; the database keeps only its BLAKE2b hash, so a
@@ -28,6 +38,12 @@ public:
     // (its data version included) in one step.
     Company authorize(std::optional<std::string_view> authorization, const QString &dataId,
                    const QString &missing = QStringLiteral("missing data id"));
+    // The same check, giving the session's user too. The user becomes the
+    // one the request's change records name (ChangeActor).
+    SignedIn authorizeUser(std::optional<std::string_view> authorization, const QString &dataId,
+                           const QString &missing = QStringLiteral("missing data id"));
+    // Any live session, whichever company it belongs to.
+    SignedIn authorizeSession(std::optional<std::string_view> authorization);
 
     // Ends the session that `authorization` names; 401 without a bearer token.
     void close(std::optional<std::string_view> authorization);

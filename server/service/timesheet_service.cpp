@@ -1,5 +1,6 @@
 #include "service/timesheet_service.h"
 
+#include "repo/change_log.h"
 #include "repo/deployment_repository.h"
 #include "repo/timesheet_repository.h"
 #include "service/api_error.h"
@@ -79,6 +80,9 @@ QJsonObject TimesheetService::log(const QString &dataId, const JsonInput &body)
     const NewTimesheet entry = entryFor(*deployment, day, regular, overtime);
     const qint64 id = timesheets.insert(company.id, entry);
     const double billing = timesheets.billingAmount(id);
+    ChangeLog(db).add(company.id, QStringLiteral("create"), QStringLiteral("timesheet"), id,
+                      ChangeLog::created(QJsonObject{{QStringLiteral("deployment_id"), deploymentId}, {QStringLiteral("work_date"), day},
+                                                     {QStringLiteral("regular_hours"), regular}, {QStringLiteral("overtime_hours"), overtime}}));
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("id"), id}, {QStringLiteral("billing_amount"), billing}};
 }
@@ -94,8 +98,13 @@ QJsonObject TimesheetService::signOff(const QString &dataId)
     // sign-offs run one after the other, and the second finds the day logged.
     const auto missing = DeploymentRepository(db).activeWithoutEntry(company.id, today);
     TimesheetRepository timesheets(db);
-    for (const ActiveDeployment &deployment : missing)
-        timesheets.insert(company.id, entryFor(deployment, today, standardShiftHours, 0));
+    ChangeLog log(db);
+    for (const ActiveDeployment &deployment : missing) {
+        const qint64 id = timesheets.insert(company.id, entryFor(deployment, today, standardShiftHours, 0));
+        log.add(company.id, QStringLiteral("sign off"), QStringLiteral("timesheet"), id,
+                ChangeLog::created(QJsonObject{{QStringLiteral("deployment_id"), deployment.id}, {QStringLiteral("work_date"), today},
+                                               {QStringLiteral("regular_hours"), standardShiftHours}}));
+    }
     tx.commit();
     return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("recorded"), qint64(missing.size())}};
 }

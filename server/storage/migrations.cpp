@@ -188,6 +188,25 @@ void workerBankSchema(const QSqlDatabase &db, Dialect dialect)
     });
 }
 
+// Team accounts: a user can be disabled (no sign-in, no session) and shows
+// when they last signed in. Every write of a company's data, and every
+// sign-in, leaves a change record: when, who, what, which record and, for
+// updates, the fields with their old and new values.
+void teamSchema(const QSqlDatabase &db, Dialect dialect)
+{
+    run(db, dialect, {
+        QStringLiteral("ALTER TABLE users ADD COLUMN active INTEGER NOT NULL DEFAULT 1"),
+        QStringLiteral("ALTER TABLE users ADD COLUMN last_signin TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("CREATE INDEX users_by_company ON users(company_id, id)"),
+        QStringLiteral("CREATE INDEX sessions_by_user ON sessions(user_id)"),
+        QStringLiteral("CREATE TABLE changes (id %PK%, company_id %REF% NOT NULL REFERENCES companies(id), "
+                       "at TEXT NOT NULL, user_id %REF% REFERENCES users(id), action TEXT NOT NULL, "
+                       "record_type TEXT NOT NULL, record_id %REF%, fields TEXT NOT NULL DEFAULT '[]', "
+                       "address TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE INDEX changes_by_company ON changes(company_id, id)"),
+    });
+}
+
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list = {
@@ -198,6 +217,7 @@ const std::vector<Migration> &migrations()
         {5, "a data version per company", dataVersionSchema},
         {6, "timesheets tied to their deployment and invoice", timesheetBillingSchema},
         {7, "workers' bank code and account for the WPS file", workerBankSchema},
+        {8, "team accounts and change records", teamSchema},
     };
     return list;
 }
