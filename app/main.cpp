@@ -72,7 +72,8 @@ extern "C" Q_DECL_EXPORT int crewmark_module_main(const CrewmarkModuleHost *host
         return 1;
 
     // The fonts load on a worker thread while the settings are read here.
-    StartupFonts::prepareInBackground();
+    const QString assets = host->assetsPath ? QString::fromUtf8(host->assetsPath) : QString();
+    StartupFonts::prepareInBackground(assets.isEmpty() ? QString() : assets + QStringLiteral("/fonts"));
     registerPlatformServices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     global::resetSessionToInitial();

@@ -6,6 +6,7 @@
 #include "ui/message_bar.h"
 #include "ui/module_page.h"
 #include "ui/progress_circle.h"
+#include "ui/startup_fonts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include "test_program.h"
 
 class TstUiPieces : public QObject {
@@ -34,6 +39,7 @@ private slots:
     void formDialogRowsOfTwo();
     void busyButtonHidesCaption();
     void modulePageLoading();
+    void shippedFontsAdded();
 };
 
 void TstUiPieces::iconGlyphsByName_data()
@@ -307,6 +313,30 @@ void TstUiPieces::modulePageKeepsLoadFailureUntilSuccess()
     page.reportExampleFigures(ApiFailure{ApiFailure::Kind::HttpStatus, 500, {}, {}});
     QCOMPARE(page.loadNotice(),
              QStringLiteral("Example figures \u2014 the agency's figures could not be loaded: The server answered 500."));
+}
+
+// The Windows package ships its fonts in <data>/assets/fonts: every font file
+// there is added, a damaged one is reported and skipped, other files are left.
+void TstUiPieces::shippedFontsAdded()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    if (!QFileInfo::exists(font))
+        QSKIP("fonts-dejavu-core is not installed");
+    QVERIFY(QFile::copy(font, folder.filePath(QStringLiteral("Shipped-Bold.ttf"))));
+    QFile damaged(folder.filePath(QStringLiteral("damaged.ttf")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a font");
+    damaged.close();
+    QFile notes(folder.filePath(QStringLiteral("LICENSE.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("damaged\\.ttf could not be loaded")));
+    QCOMPARE(StartupFonts::addShippedFonts(folder.path()), 1);
+    QCOMPARE(StartupFonts::addShippedFonts(folder.filePath(QStringLiteral("absent"))), 0);
+    QCOMPARE(StartupFonts::addShippedFonts(QString()), 0);
 }
 
 CREWMARK_TEST_MAIN(TstUiPieces)
