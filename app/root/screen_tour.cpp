@@ -7,6 +7,7 @@
 #include "screens/operations/invoices_screen.h"
 #include "screens/operations/payroll_screen.h"
 #include "screens/operations/timesheets_screen.h"
+#include "screens/workforce/labours_screen.h"
 #include "ui/form_dialog.h"
 #include "screens/shell/main_shell.h"
 #include "screens/shell/module_table.h"
@@ -16,12 +17,15 @@
 #include "ui/message_bar.h"
 #include "ui/module_page.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -200,6 +204,25 @@ QCoro::Task<QString> ScreenTour::run(QString command, QStringList words)
         m_detail = QString::number(m_lastShownMs);
         co_return QString();
     }
+    if (command == QLatin1String("screen") && words.isEmpty()) {
+        QWidget *top = m_root->navigator()->top();
+        m_detail = qobject_cast<MainShell *>(top) ? QStringLiteral("shell")
+                   : qobject_cast<LoginScreen *>(top) ? QStringLiteral("login")
+                                                      : QStringLiteral("other");
+        co_return QString();
+    }
+    if (command == QLatin1String("find") && !words.isEmpty()) {
+        QCoro::Task<QString> step = find(words.join(u' '));
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("add-worker") && words.size() == 3) {
+        QCoro::Task<QString> step = addWorker(words.at(0), words.at(1), words.at(2));
+        co_return co_await std::move(step);
+    }
+    if (command == QLatin1String("signout") && words.isEmpty()) {
+        QCoro::Task<QString> step = signOut();
+        co_return co_await std::move(step);
+    }
     if (command == QLatin1String("quit") && words.isEmpty()) {
         m_root->window()->close();
         co_return QString();
@@ -352,4 +375,120 @@ QCoro::Task<QString> ScreenTour::logHours()
     }
     co_await settle();
     co_return finished(QString());
+}
+
+bool ScreenTour::shows(const QString &text) const
+{
+    if (!m_root)
+        return false;
+    QList<QWidget *> tops{m_root->window()};
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != m_root->window() && w->isVisible())
+            tops.append(w);
+    }
+    for (QWidget *top : std::as_const(tops)) {
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            if (const auto *label = qobject_cast<QLabel *>(w); label && label->text().contains(text))
+                return true;
+            if (const auto *button = qobject_cast<QAbstractButton *>(w); button && button->text().contains(text))
+                return true;
+            if (const auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text().contains(text))
+                return true;
+            if (const auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+                const QAbstractItemModel *model = view->model();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    for (int c = 0; c < model->columnCount(); ++c) {
+                        if (model->index(r, c).data(Qt::DisplayRole).toString().contains(text))
+                            return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+QCoro::Task<QString> ScreenTour::find(QString text)
+{
+    QPointer self(this);
+    QCoro::Task<bool> wait = waitUntil([self, text] { return !self || self->shows(text); });
+    const bool found = co_await std::move(wait);
+    if (!self || !found)
+        co_return QStringLiteral("\"%1\" is not shown").arg(text);
+    co_return QString();
+}
+
+QCoro::Task<QString> ScreenTour::addWorker(QString badge, QString firstName, QString lastName)
+{
+    QPointer<LaboursScreen> screen = currentScreen<LaboursScreen>();
+    if (!screen)
+        co_return QStringLiteral("the Workforce module is not shown");
+    QPointer<FormDialog> dialog = screen->_openAddLabourDialog();
+    if (!dialog)
+        co_return QStringLiteral("the Add Worker form did not open");
+    auto field = [&dialog](const QString &label) -> QWidget * {
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            if (w->accessibleName() == label)
+                return w;
+        }
+        return nullptr;
+    };
+    auto *badgeField = qobject_cast<QLineEdit *>(field(QStringLiteral("Badge / ID No *")));
+    auto *firstField = qobject_cast<QLineEdit *>(field(QStringLiteral("First Name *")));
+    auto *lastField = qobject_cast<QLineEdit *>(field(QStringLiteral("Last Name")));
+    auto *trade = qobject_cast<QComboBox *>(field(QStringLiteral("Trade / Craft *")));
+    if (!badgeField || !firstField || !lastField || !trade) {
+        dialog->reject();
+        co_return QStringLiteral("the Add Worker form has not the fields it should");
+    }
+    badgeField->setText(badge);
+    firstField->setText(firstName);
+    lastField->setText(lastName);
+    QCoro::Task<bool> offered = waitUntil([dialog, trade] { return !dialog || trade->count() > 0; });
+    if (!co_await std::move(offered) || !dialog)
+        co_return QStringLiteral("no trade is offered");
+    if (trade->currentIndex() < 0)
+        trade->setCurrentIndex(0);
+    co_await settle();
+    dialog->confirmButton()->click();
+    // Saved: the dialog goes and the register lists the badge. Refused: the
+    // dialog opens again with the reason.
+    auto listed = [screen, badge] {
+        if (!screen || screen->isLoading())
+            return false;
+        for (int r = 0; r < screen->model()->rowCount(); ++r) {
+            if (screen->model()->at(r).badge_no == badge)
+                return true;
+        }
+        return false;
+    };
+    QCoro::Task<bool> settled = waitUntil([dialog, listed] {
+        return (dialog && dialog->isVisible() && !dialog->failureText().isEmpty()) || (!dialog && listed());
+    });
+    const bool done = co_await std::move(settled);
+    if (dialog) {
+        const QString reason = dialog->failureText();
+        dialog->reject();
+        co_return reason.isEmpty() ? QStringLiteral("the worker was not saved") : reason;
+    }
+    if (!done || !screen)
+        co_return QStringLiteral("the register does not list ") + badge;
+    co_await settle();
+    co_return QString();
+}
+
+QCoro::Task<QString> ScreenTour::signOut()
+{
+    auto *shell = qobject_cast<MainShell *>(m_root->navigator()->top());
+    if (!shell)
+        co_return QStringLiteral("not signed in");
+    shell->_onMenuChoice(QStringLiteral("logout"));
+    QPointer root = m_root;
+    QCoro::Task<bool> wait = waitUntil([root] { return !root || qobject_cast<LoginScreen *>(root->navigator()->top()); });
+    if (!co_await std::move(wait) || !root)
+        co_return QStringLiteral("the login screen did not come");
+    co_await settle();
+    co_return QString();
 }

@@ -21,6 +21,18 @@
 //   print-invoice PATH      prints the first invoice to the PDF file PATH, as the
 //                           preview's print does (the Invoices module must be shown)
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
+//   screen                  answers "ok screen login" or "ok screen shell": which
+//                           screen the window shows (after a start, whether a
+//                           remembered session signed in by itself)
+//   find TEXT               waits until the window shows TEXT: in a label, a
+//                           button, a field, or a cell of a table or list (all its
+//                           rows, as the module holds them), or gives up
+//   add-worker BADGE FIRST LAST
+//                           adds a worker as "Add Worker" does (the first trade
+//                           offered; the Workforce module must be shown) and waits
+//                           for the register to list the badge; a refusal answers
+//                           with the form's reason
+//   signout                 "Sign Out" from the avatar menu; waits for the login screen
 //   shown                   answers "ok shown MS": the milliseconds the last
 //                           `open` took from the click until the module's data
 //                           was in and the window had drawn it (the pause the
@@ -55,6 +67,11 @@ private:
     QCoro::Task<QString> openModule(QString label);
     QCoro::Task<QString> openPreview();
     QCoro::Task<QString> logHours();
+    QCoro::Task<QString> find(QString text);
+    QCoro::Task<QString> addWorker(QString badge, QString firstName, QString lastName);
+    QCoro::Task<QString> signOut();
+    // Whether a visible widget of the window (or of an open dialog) shows `text`.
+    bool shows(const QString &text) const;
     template<typename Screen>
     Screen *currentScreen() const;
     // The answer of a step that ended: its error, or none with the message bar's

@@ -29,6 +29,7 @@ private slots:
     void tour();
     void moneyLoop();
     void timeOfTheLastOpen();
+    void signOut();
     void quitEndsTheProgram();
     void cleanupTestCase();
 
@@ -98,10 +99,22 @@ void TestLauncherTour::tour_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("answer");
     QTest::newRow("open before sign-in") << "open Workforce" << "error open: not signed in";
+    QTest::newRow("screen before sign-in") << "screen" << "ok screen login";
+    QTest::newRow("sign-out before sign-in") << "signout" << "error signout: not signed in";
     QTest::newRow("time of an open before any") << "shown" << "error shown: no module was opened";
     QTest::newRow("wrong password") << "signin demo@varnel-crewmark.om not-the-password"
                                     << "error signin: Invalid email or password";
     QTest::newRow("sign-in") << "signin demo@varnel-crewmark.om crewmark-demo" << "ok signin";
+    QTest::newRow("screen signed in") << "screen" << "ok screen shell";
+    QTest::newRow("worker elsewhere") << "add-worker LB-T1 Imran Saleem"
+                                      << "error add-worker: the Workforce module is not shown";
+    QTest::newRow("workforce") << "open Workforce" << "ok open";
+    QTest::newRow("a demo worker") << "find Hasib" << "ok find";
+    QTest::newRow("worker with a name short") << "add-worker LB-T1 Imran" << "error add-worker: unknown command or wrong number of words";
+    QTest::newRow("new worker") << "add-worker LB-T1 Imran Saleem" << "ok add-worker";
+    QTest::newRow("read back") << "open Workforce" << "ok open";
+    QTest::newRow("new worker listed") << "find LB-T1" << "ok find";
+    QTest::newRow("badge taken") << "add-worker LB-T1 Imran Saleem" << "error add-worker: ";
     QTest::newRow("module by label") << "open Visa Radar" << "ok open";
     QTest::newRow("label in other case") << "open wps payroll" << "ok open";
     QTest::newRow("unknown module") << "open Payroll Office" << "error open: no module is called Payroll Office";
@@ -118,7 +131,12 @@ void TestLauncherTour::tour()
 {
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    QCOMPARE(ask(command), answer);
+    const QString got = ask(command);
+    // An answer that ends in ": " is the start of a message the server words.
+    if (answer.endsWith(QStringLiteral(": ")))
+        QVERIFY2(got.startsWith(answer) && got.size() > answer.size(), qPrintable(got));
+    else
+        QCOMPARE(got, answer);
 }
 
 // The money loop through the tour: a day's hours, the invoices, the printed
@@ -156,6 +174,12 @@ void TestLauncherTour::timeOfTheLastOpen()
 {
     const QString answer = ask(QStringLiteral("shown"));
     QVERIFY2(QRegularExpression(QStringLiteral("^ok shown \\d+$")).match(answer).hasMatch(), qPrintable(answer));
+}
+
+void TestLauncherTour::signOut()
+{
+    QCOMPARE(ask(QStringLiteral("signout")), QStringLiteral("ok signout"));
+    QCOMPARE(ask(QStringLiteral("screen")), QStringLiteral("ok screen login"));
 }
 
 void TestLauncherTour::quitEndsTheProgram()
