@@ -27,7 +27,14 @@ std::unique_ptr<JobType, JobDeleter> makeJob(const QString &key)
     std::unique_ptr<JobType, JobDeleter> job(new JobType(Keychain::serviceName()));
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    // The Windows credential store names an entry by its key alone (the service
+    // name is not part of it): the program's name in front keeps the entries
+    // apart from those of other programs with keys of the same name.
+#ifdef Q_OS_WIN
+    job->setKey(Keychain::serviceName() + QLatin1Char('/') + key);
+#else
     job->setKey(key);
+#endif
     return job;
 }
 

@@ -154,6 +154,15 @@ screenshot windows-workforce.png
 pass "worker $badge saved and read back from the back end"
 stop_client
 
+# Remembered: the password and the session token are in the credential store
+# (Wine keeps it in the registry under "Credential Manager"), never in a file
+# of the user's settings.
+[ -f "$settings_dir/preferences.json" ] || fail "no settings in $settings_dir"
+if grep -rqF crewmark-demo "$settings_dir"; then fail "the password is in a file of $settings_dir"; fi
+"$WINE64" reg query 'HKCU\Software\Wine\Credential Manager' /s 2>/dev/null | grep -q 'Varnel Crewmark' ||
+  fail "no credential of Varnel Crewmark in the credential store"
+pass "password and session remembered in the credential store"
+
 # --- 4. remembered across a restart -------------------------------------------------------
 start_client
 ask screen "ok screen shell"
