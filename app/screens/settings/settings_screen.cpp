@@ -1,7 +1,9 @@
 #include "screens/settings/settings_screen.h"
 
 #include "api/api_service.h"
+#include "screens/settings/recent_changes_card.h"
 #include "screens/settings/settings_form.h"
+#include "screens/settings/team_card.h"
 #include "screens/settings/theme_tile.h"
 #include "session/global.h"
 #include "theme/app_theme.h"
@@ -116,6 +118,10 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     column->addWidget(buildThemeCard());
     column->addWidget(buildSystemProfileCard());
     column->addWidget(buildCompanyProfileCard());
+    // The team and its record of changes are the owner's; a manager never sees them.
+    if (global::userType == 1) {
+        column->addWidget(buildTeamCards());
+    }
     column->addStretch(1);
 
     markCurrentTheme(global::themeNotifier.value());
@@ -236,6 +242,25 @@ QWidget *SettingsScreen::buildCompanyProfileCard()
     connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(_saveSettings(), this, [] {}); });
     connect(m_logout, &QPushButton::clicked, this, [this] { QCoro::connect(_logout(), this, [] {}); });
     return frame;
+}
+
+QWidget *SettingsScreen::buildTeamCards()
+{
+    auto *box = new QWidget(this);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(20);
+    QFrame *teamFrame = card(box);
+    m_team = new TeamCard(teamFrame);
+    teamFrame->layout()->addWidget(m_team);
+    QFrame *changesFrame = card(box);
+    m_changes = new RecentChangesCard(changesFrame);
+    changesFrame->layout()->addWidget(m_changes);
+    v->addWidget(teamFrame);
+    v->addWidget(changesFrame);
+    // A team change is a change record of its own.
+    connect(m_team, &TeamCard::teamChanged, m_changes, &RecentChangesCard::refresh);
+    return box;
 }
 
 void SettingsScreen::markCurrentTheme(int index)
