@@ -44,6 +44,7 @@ ChangeRecord ChangeRecord::fromJson(const QJsonObject &row)
     c.userEmail = row.value(QStringLiteral("user_email")).toString();
     c.action = row.value(QStringLiteral("action")).toString();
     c.recordType = row.value(QStringLiteral("record_type")).toString();
+    c.address = row.value(QStringLiteral("address")).toString();
     const QJsonValue recordId = row.value(QStringLiteral("record_id"));
     if (recordId.isDouble())
         c.recordId = recordId.toInteger();
@@ -74,10 +75,15 @@ QString ChangeRecord::record() const
 
 QString ChangeRecord::changes() const
 {
+    if (fields.isEmpty())
+        return address.isEmpty() ? QString() : QStringLiteral("from ") + address;
+    const auto shown = [](const QString &v) { return v.isEmpty() ? QStringLiteral("\u2014") : v; };
     QStringList parts;
     for (const Field &f : fields) {
-        parts.append(f.hasOld ? QStringLiteral("%1: %2 \u2192 %3").arg(f.name, f.oldValue, f.newValue)
-                              : QStringLiteral("%1: %2").arg(f.name, f.newValue));
+        if (f.hasOld)
+            parts.append(QStringLiteral("%1: %2 \u2192 %3").arg(f.name, shown(f.oldValue), shown(f.newValue)));
+        else if (!f.newValue.isEmpty())
+            parts.append(QStringLiteral("%1: %2").arg(f.name, f.newValue));
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -24,6 +24,7 @@ struct ChangeRecord {
     QString recordType;  // "worker", "client", "user", ...
     qint64 recordId = 0; // 0 when the change names no record
     QList<Field> fields;
+    QString address;     // where the request came from (sign-ins)
 
     // Reads the server's change object ("id", "at", "user_name", "user_email",
     // "action", "record_type", "record_id", "fields": [{"field", "old"?, "new"}]).
@@ -34,7 +35,10 @@ struct ChangeRecord {
     QString who() const;
     // "Worker #12"; just "Worker" without a record id.
     QString record() const;
-    // "status: Available → Deployed; notes: → x" (a created field: "name: value").
+    // "status: Available → Deployed; notes: — → x": each field with its old and
+    // new value, "—" for an empty one. A created record's fields as "name:
+    // value", the empty ones left out. Without fields, "from <address>" when
+    // the change has one (a sign-in).
     QString changes() const;
 
     bool operator==(const ChangeRecord &) const = default;

@@ -29,10 +29,10 @@ QString capitalised(const QString &text)
 std::vector<Column<ChangeRecord>> RecentChangesCard::columns()
 {
     return {
-        {"When", [](const ChangeRecord &c) { return Cell::plain(shownTime(c.at)); }, 130},
-        {"Who", [](const ChangeRecord &c) { return Cell::bold(c.who()); }, 140},
-        {"What", [](const ChangeRecord &c) { return Cell::coloured(capitalised(c.action), AppTheme::info()); }, 110},
-        {"Record", [](const ChangeRecord &c) { return Cell::plain(c.record()); }, 110},
+        {"When", [](const ChangeRecord &c) { return Cell::plain(shownTime(c.at)); }, 150},
+        {"Who", [](const ChangeRecord &c) { return Cell::bold(c.who()); }, 170},
+        {"What", [](const ChangeRecord &c) { return Cell::coloured(capitalised(c.action), AppTheme::info()); }, 120},
+        {"Record", [](const ChangeRecord &c) { return Cell::plain(c.record()); }, 120},
         {"Old \u2192 New", [](const ChangeRecord &c) { return Cell::plain(c.changes()); }},
     };
 }

@@ -88,13 +88,21 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     auto *page = new QWidget(scroll);
     page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(24, 24, 24, 24);
+    auto *rows = new QVBoxLayout(page);
+    rows->setContentsMargins(24, 24, 24, 24);
+    rows->setSpacing(20);
+    // A block of the page, centred at most `maxWidth` wide.
+    auto centred = [page, rows](QWidget *block, int maxWidth) {
+        block->setParent(page);
+        block->setMaximumWidth(maxWidth);
+        auto *row = new QHBoxLayout;
+        row->addStretch(0);
+        row->addWidget(block, 1);
+        row->addStretch(0);
+        rows->addLayout(row);
+    };
     auto *content = new QWidget(page);
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(0);
-    centre->addWidget(content, 1);
-    centre->addStretch(0);
+    centred(content, kMaxContentWidth);
     scroll->setWidget(page);
 
     auto *column = new QVBoxLayout(content);
@@ -118,11 +126,11 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     column->addWidget(buildThemeCard());
     column->addWidget(buildSystemProfileCard());
     column->addWidget(buildCompanyProfileCard());
-    // The team and its record of changes are the owner's; a manager never sees them.
-    if (global::userType == 1) {
-        column->addWidget(buildTeamCards());
-    }
-    column->addStretch(1);
+    // The team and its record of changes are the owner's; a manager never sees
+    // them. Their tables take the page's whole width.
+    if (global::userType == 1)
+        centred(buildTeamCards(), kMaxTeamWidth);
+    rows->addStretch(1);
 
     markCurrentTheme(global::themeNotifier.value());
     connect(&global::themeNotifier, &global::ThemeNotifier::changed, this, &SettingsScreen::markCurrentTheme);

@@ -20,6 +20,8 @@ class SettingsScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxContentWidth = 780;
+    // The team and change tables, wider than the cards above them.
+    static constexpr int kMaxTeamWidth = 1180;
 
     explicit SettingsScreen(QWidget *parent = nullptr);
 

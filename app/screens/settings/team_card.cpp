@@ -32,11 +32,11 @@ bool isSignedInUser(const TeamMember &m)
 std::vector<Column<TeamMember>> TeamCard::columns()
 {
     return {
-        {"Name", [](const TeamMember &m) { return Cell::bold(m.displayName()); }},
+        {"Name", [](const TeamMember &m) { return Cell::bold(m.displayName()); }, 155},
         {"E-mail", [](const TeamMember &m) { return Cell::plain(m.email); }},
         {"Role",
          [](const TeamMember &m) { return Cell::chip(m.roleLabel(), m.isOwner() ? AppTheme::deepOrange() : AppTheme::info()); },
-         130},
+         150},
         {"Status",
          [](const TeamMember &m) {
              return m.active ? Cell::chip(QStringLiteral("Active"), AppTheme::good())
@@ -47,12 +47,12 @@ std::vector<Column<TeamMember>> TeamCard::columns()
          [](const TeamMember &m) {
              return m.lastSignIn.isEmpty() ? Cell::plain(QStringLiteral("Never")) : Cell::plain(shownTime(m.lastSignIn));
          },
-         130},
+         150},
         {"Password",
          [](const TeamMember &m) {
              return isSignedInUser(m) ? Cell() : Cell::action(QStringLiteral("lock_reset"), QStringLiteral("Reset Password"));
          },
-         84},
+         90},
         {"Access",
          [](const TeamMember &m) {
              if (isSignedInUser(m))
@@ -60,7 +60,7 @@ std::vector<Column<TeamMember>> TeamCard::columns()
              return m.active ? Cell::action(QStringLiteral("block"), QStringLiteral("Disable")).withColour(AppTheme::critical())
                              : Cell::action(QStringLiteral("check_circle"), QStringLiteral("Enable")).withColour(AppTheme::good());
          },
-         72},
+         70},
     };
 }
 
