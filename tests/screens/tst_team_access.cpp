@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include "test_program.h"
@@ -265,6 +266,16 @@ void TstTeamAccess::managerWorksUnderOwnNameUntilDisabled()
         const int row = managerRowOf(ownerTeam);
         QCOMPARE(ownerTeam->model()->cellAt(row, TeamCard::AccessColumn).text, QStringLiteral("Disable"));
         clickAction(ownerTeam->table(), row, TeamCard::AccessColumn);
+        // Disabling asks first.
+        QMessageBox *ask = openDialog<QMessageBox>(ownerTeam);
+        QVERIFY(ask);
+        QAbstractButton *disable = nullptr;
+        for (QAbstractButton *b : ask->buttons()) {
+            if (b->text() == QLatin1String("Disable"))
+                disable = b;
+        }
+        QVERIFY(disable);
+        disable->click();
         QTRY_COMPARE_WITH_TIMEOUT(ownerTeam->model()->cellAt(row, TeamCard::ActiveColumn).text, QStringLiteral("Disabled"),
                                   kRequestWaitMs);
         QCOMPARE(ownerTeam->model()->cellAt(row, TeamCard::AccessColumn).text, QStringLiteral("Enable"));

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,8 +112,10 @@ TeamCard::TeamCard(QWidget *parent) : QWidget(parent)
     connect(m_table, &RecordTable::actionClicked, this, [this](int row, int column) {
         if (column == PasswordColumn)
             _openResetPasswordDialog(row);
+        else if (column == AccessColumn && m_model->at(row).active)
+            _confirmDisable(row);
         else if (column == AccessColumn)
-            QCoro::connect(_setActive(row, !m_model->at(row).active), this, [] {});
+            QCoro::connect(_setActive(row, true), this, [] {});
     });
     QCoro::connect(_load(), this, [] {});
 }
@@ -216,10 +219,34 @@ QCoro::Task<> TeamCard::_resetPassword(TeamMember member, QString password, QPoi
     emit teamChanged();
 }
 
+QMessageBox *TeamCard::_confirmDisable(int row)
+{
+    const TeamMember member = m_model->at(row);
+    auto *ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Disable %1?").arg(member.displayName()),
+                                QStringLiteral("%1 (%2) is signed out at once, everywhere, and cannot sign in until "
+                                               "enabled again.")
+                                    .arg(member.displayName(), member.email),
+                                QMessageBox::Cancel, this);
+    QPushButton *disable = ask->addButton(QStringLiteral("Disable"), QMessageBox::DestructiveRole);
+    ask->setDefaultButton(QMessageBox::Cancel);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    connect(ask, &QMessageBox::buttonClicked, this, [this, member, disable](QAbstractButton *button) {
+        if (button == disable)
+            QCoro::connect(_setActive(member, false), this, [] {});
+    });
+    ask->open();
+    return ask;
+}
+
 QCoro::Task<> TeamCard::_setActive(int row, bool active)
 {
-    QPointer self(this);
     const TeamMember member = m_model->at(row);
+    co_await _setActive(member, active);
+}
+
+QCoro::Task<> TeamCard::_setActive(TeamMember member, bool active)
+{
+    QPointer self(this);
     const ApiFailure failure = co_await ApiService::setUserActive(member.id, active);
     if (!self)
         co_return;

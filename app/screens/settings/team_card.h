@@ -1,7 +1,7 @@
 #pragma once
 // Settings → "Team & Access", the owner's: the company's users as a table
 // (name, e-mail, role, active or not, last sign-in) with "Add Manager", and per
-// row "Reset Password" and "Disable" / "Enable" (none on the signed-in owner's
+// row "Reset Password" and "Disable" (after a question) / "Enable" (none on the signed-in owner's
 // own row: their password is changed from the avatar menu). Reads and writes
 // through ApiService::getTeam, addManager, resetUserPassword and setUserActive;
 // a refusal shows the server's reason, and a refused form keeps what was typed.
@@ -15,6 +15,7 @@
 
 class FormDialog;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class RecordTable;
 
@@ -36,6 +37,9 @@ public:
     FormDialog *_openAddManagerDialog();
     // The password form for the member of shown row `row`.
     FormDialog *_openResetPasswordDialog(int row);
+    // Asks before disabling the member of shown row `row` (their sessions end
+    // at once); "Disable" goes ahead, Cancel changes nothing.
+    QMessageBox *_confirmDisable(int row);
     QCoro::Task<> _setActive(int row, bool active);
     QCoro::Task<> _load();
 
@@ -49,6 +53,7 @@ private:
     QCoro::Task<> _addManager(QString first, QString last, QString email, QString password,
                               QPointer<FormDialog> dialog);
     QCoro::Task<> _resetPassword(TeamMember member, QString password, QPointer<FormDialog> dialog);
+    QCoro::Task<> _setActive(TeamMember member, bool active);
     void fitTableHeight();
 
     RecordTableModel<TeamMember> *m_model;
