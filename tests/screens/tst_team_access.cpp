@@ -186,8 +186,11 @@ void TstTeamAccess::managerWorksUnderOwnNameUntilDisabled()
     // No one disables or resets the signed-in owner from here.
     QCOMPARE(team->model()->cellAt(ownerRow, TeamCard::AccessColumn).kind, Cell::Kind::Text);
     QTest::mouseClick(team->addButton(), Qt::LeftButton);
-    QPointer<AddManagerDialog> add = openDialog<AddManagerDialog>(team);
+    QPointer<AddManagerDialog> add = openDialog<AddManagerDialog>(team->window());
     QVERIFY(add);
+    // Outside the navy panel, whose light label colour would reach into the dialog.
+    for (QWidget *w = add->parentWidget(); w; w = w->parentWidget())
+        QVERIFY(w->objectName() != QLatin1String("settingsCard"));
     add->firstNameField()->setText(QStringLiteral("Mona"));
     add->lastNameField()->setText(QStringLiteral("Manager"));
     add->emailField()->setText(managerEmail);
@@ -267,7 +270,7 @@ void TstTeamAccess::managerWorksUnderOwnNameUntilDisabled()
         QCOMPARE(ownerTeam->model()->cellAt(row, TeamCard::AccessColumn).text, QStringLiteral("Disable"));
         clickAction(ownerTeam->table(), row, TeamCard::AccessColumn);
         // Disabling asks first.
-        QMessageBox *ask = openDialog<QMessageBox>(ownerTeam);
+        QMessageBox *ask = openDialog<QMessageBox>(ownerTeam->window());
         QVERIFY(ask);
         QAbstractButton *disable = nullptr;
         for (QAbstractButton *b : ask->buttons()) {

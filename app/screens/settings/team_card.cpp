@@ -120,6 +120,15 @@ TeamCard::TeamCard(QWidget *parent) : QWidget(parent)
     QCoro::connect(_load(), this, [] {});
 }
 
+QWidget *TeamCard::dialogParent()
+{
+    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
+        if (!p->styleSheet().isEmpty())
+            return p->parentWidget() ? p->parentWidget() : p;
+    }
+    return this;
+}
+
 QString TeamCard::loadProblem() const
 {
     return m_problem->isHidden() ? QString() : m_problem->text();
@@ -156,7 +165,7 @@ QCoro::Task<> TeamCard::_load()
 
 FormDialog *TeamCard::_openAddManagerDialog()
 {
-    auto *dialog = new AddManagerDialog(this);
+    auto *dialog = new AddManagerDialog(dialogParent());
     connect(dialog, &FormDialog::confirmed, this, [this, dialog] {
         QCoro::connect(_addManager(dialog->firstNameField()->text(), dialog->lastNameField()->text(),
                                    dialog->emailField()->text(), dialog->passwordField()->text(), dialog),
@@ -189,7 +198,7 @@ FormDialog *TeamCard::_openResetPasswordDialog(int row)
 {
     const TeamMember member = m_model->at(row);
     // The member's sessions end when the new password is set.
-    auto *dialog = new FormDialog(QStringLiteral("Reset Password"), QStringLiteral("Set Password"), this);
+    auto *dialog = new FormDialog(QStringLiteral("Reset Password"), QStringLiteral("Set Password"), dialogParent());
     QLineEdit *password = dialog->addText(QStringLiteral("New Password for %1 *").arg(member.displayName()), {},
                                           FormDialog::Width::Full);
     password->setEchoMode(QLineEdit::Password);
@@ -226,7 +235,7 @@ QMessageBox *TeamCard::_confirmDisable(int row)
                                 QStringLiteral("%1 (%2) is signed out at once, everywhere, and cannot sign in until "
                                                "enabled again.")
                                     .arg(member.displayName(), member.email),
-                                QMessageBox::Cancel, this);
+                                QMessageBox::Cancel, dialogParent());
     QPushButton *disable = ask->addButton(QStringLiteral("Disable"), QMessageBox::DestructiveRole);
     ask->setDefaultButton(QMessageBox::Cancel);
     ask->setAttribute(Qt::WA_DeleteOnClose);

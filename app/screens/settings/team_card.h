@@ -55,6 +55,9 @@ private:
     QCoro::Task<> _resetPassword(TeamMember member, QString password, QPointer<FormDialog> dialog);
     QCoro::Task<> _setActive(TeamMember member, bool active);
     void fitTableHeight();
+    // Where the dialogs open: over the page, outside the panel that holds the
+    // card, whose style sheet (light texts on navy) would reach into them.
+    QWidget *dialogParent();
 
     RecordTableModel<TeamMember> *m_model;
     RecordTable *m_table;
