@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kRowsShown = 8;
 
+// The card keeps its navy panel in every theme, so its outlined buttons keep
+// light texts of their own.
+const QString kPanelButton = QStringLiteral(
+    "QPushButton { color: #E2E8F0; border: 1px solid #334B7A; border-radius: 8px; background: transparent; padding: 6px 14px; }"
+    "QPushButton:hover { background-color: rgba(56,189,248,30); }"
+    "QPushButton:disabled { color: #64748B; border-color: #1E325C; }");
+
 QString capitalised(const QString &text)
 {
     return text.isEmpty() ? text : text.first(1).toUpper() + text.mid(1);
@@ -54,7 +61,7 @@ RecentChangesCard::RecentChangesCard(QWidget *parent) : QWidget(parent)
     top->addWidget(heading);
     top->addStretch(1);
     m_refresh = new QPushButton(IconFont::icon(QStringLiteral("refresh"), AppTheme::info()), QStringLiteral("Refresh"), this);
-    m_refresh->setProperty("themeRole", QStringLiteral("outlined"));
+    m_refresh->setStyleSheet(kPanelButton);
     m_refresh->setCursor(Qt::PointingHandCursor);
     top->addWidget(m_refresh);
     layout->addLayout(top);
@@ -84,7 +91,7 @@ RecentChangesCard::RecentChangesCard(QWidget *parent) : QWidget(parent)
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     m_older = new QPushButton(IconFont::icon(QStringLiteral("expand_more"), AppTheme::info()), QStringLiteral("Load older"), this);
-    m_older->setProperty("themeRole", QStringLiteral("outlined"));
+    m_older->setStyleSheet(kPanelButton);
     m_older->setCursor(Qt::PointingHandCursor);
     m_older->setEnabled(false);
     bottom->addWidget(m_older);
