@@ -2,6 +2,7 @@
 // the team from Settings, a manager works under their own name until the owner
 // disables them, and every user changes their own password.
 #include "screen_fixture.h"
+#include "scriptable_http_server.h"
 #include "server_process.h"
 
 #include "models/labour.h"
@@ -20,6 +21,9 @@
 #include "ui/record_table_delegate.h"
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -144,6 +148,7 @@ private slots:
     void refusedNewManagerKeepsTyping();
     void changeOwnPassword_data();
     void changeOwnPassword();
+    void changesPageBack();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
@@ -397,6 +402,43 @@ void TstTeamAccess::changeOwnPassword()
     QCOMPARE(m_server->getAs(usersPath, otherSession).status, 401);
     QVERIFY(m_server->signIn(company.email, company.password).isEmpty());
     QVERIFY(!m_server->signIn(company.email, newPassword).isEmpty());
+}
+
+// "Load older" asks for the page before the oldest record shown and appends
+// it; a short page is the last. Pages of a scripted server, to have more than
+// one without hundreds of writes.
+void TstTeamAccess::changesPageBack()
+{
+    using Response = ScriptableHttpServer::Response;
+    ScriptableHttpServer server;
+    QVERIFY(server.listen());
+    global::serverUrl = server.baseUrl();
+    global::dataId = QStringLiteral("cmdemo_");
+    global::userType = 1;
+    const auto page = [](qint64 newest, int count) {
+        QJsonArray records;
+        for (qint64 id = newest; id > newest - count; --id)
+            records.append(QJsonObject{{"id", id}, {"at", "2026-12-18T09:00:00Z"}, {"user_name", "Khalid Al-Balushi"},
+                                       {"action", "update"}, {"record_type", "worker"}, {"record_id", id}});
+        return Response::json(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    };
+    const int full = RecentChangesCard::kPageSize;
+    server.on("/api/changes", {page(200, full), page(200 - full, 3)});
+
+    RecentChangesCard card;
+    QTRY_COMPARE_WITH_TIMEOUT(card.model()->rowCount(), full, kRequestWaitMs);
+    QVERIFY(card.olderButton()->isEnabled());
+    QTest::mouseClick(card.olderButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(card.model()->rowCount(), full + 3, kRequestWaitMs);
+    for (int r = 0; r < card.model()->rowCount(); ++r)
+        QCOMPARE(card.model()->at(r).id, 200 - r);
+    QVERIFY(!card.olderButton()->isEnabled());
+    QCOMPARE(card.olderButton()->text(), QStringLiteral("No older changes"));
+
+    const auto asked = server.requestsTo("/api/changes");
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(!asked.first().query.contains("before="));
+    QVERIFY2(asked.last().query.contains("before=" + QByteArray::number(200 - full + 1)), asked.last().query.constData());
 }
 
 CREWMARK_TEST_MAIN(TstTeamAccess)
