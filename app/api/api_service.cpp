@@ -28,6 +28,9 @@ constexpr int kCollectionDeadlineMs = 4000;
 // A save (a record, a mobilisation, a quotation, a posting) waits at most this
 // long for its answer; its dialog shows progress meanwhile.
 constexpr int kSaveDeadlineMs = 15000;
+// The team and its change records: small lists, but read while the server may
+// be hashing a password for another request.
+constexpr int kTeamReadDeadlineMs = 8000;
 
 const QString kInvalidCredentials = QStringLiteral("Invalid email or password");
 const QString kRegistrationFailed =
@@ -215,6 +218,46 @@ QCoro::Task<ApiFailure> saveRecord(QString resource, QByteArray json, std::optio
     if (global::intParse(id) > 0)
         co_return ApiFailure{};
     co_return failure;
+}
+
+// A JSON list of objects read with Record::fromJson, or why there is none.
+template<typename Record>
+QCoro::Task<ApiResult<QList<Record>>> objectList(QString pathAndQuery)
+{
+    const net::HttpReply reply = co_await net::send(getRequest(pathAndQuery, kTeamReadDeadlineMs));
+    ApiResult<QList<Record>> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (result.failure.failed())
+        co_return result;
+    const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+    if (!parsed.ok || !parsed.value.isArray()) {
+        result.failure = ApiFailure::badReply(parsed.ok ? QStringLiteral("not a JSON list") : parsed.error);
+        co_return result;
+    }
+    for (const QJsonValue &entry : parsed.value.toArray()) {
+        if (!entry.isObject()) {
+            result.value.clear();
+            result.failure = ApiFailure::badReply(QStringLiteral("not a JSON list of objects"));
+            co_return result;
+        }
+        result.value.append(Record::fromJson(entry.toObject()));
+    }
+    co_return result;
+}
+
+// A team save: POST of the body with "x-dataid" and a new Idempotency-Key;
+// the reply's JSON object when it is 200.
+QCoro::Task<ApiResult<QJsonObject>> teamPost(QString path, QByteArray json)
+{
+    const net::HttpReply reply = co_await net::send(savePost(path, json, net::newIdempotencyKey()));
+    ApiResult<QJsonObject> result;
+    result.failure = ApiFailure::fromReply(reply);
+    if (!result.failure.failed()) {
+        const net::ParsedJson parsed = net::parseJsonBody(reply.body, reply.contentType);
+        if (parsed.ok && parsed.value.isObject())
+            result.value = parsed.value.toObject();
+    }
+    co_return result;
 }
 
 QVariantList demoVisaAlerts()
@@ -523,4 +566,66 @@ QCoro::Task<RestResult> ApiService::postJson(QString resourcePath, OrderedJsonOb
         result.json = parsed.value;
     }
     co_return result;
+}
+
+QCoro::Task<ApiResult<QList<TeamMember>>> ApiService::getTeam()
+{
+    const QString path = QStringLiteral("api/users") + dataIdQuery();
+    co_return co_await objectList<TeamMember>(path);
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::addManager(QString firstName, QString lastName, QString email,
+                                                      QString password)
+{
+    const OrderedJsonObject body{
+        {QStringLiteral("emailid"), email.trimmed()},
+        {QStringLiteral("firstname"), firstName.trimmed()},
+        {QStringLiteral("lastname"), lastName.trimmed()},
+        {QStringLiteral("password"), password.trimmed()},
+        {QStringLiteral("usertype"), 2},
+    };
+    const QString path = QStringLiteral("api/users");
+    const QByteArray json = body.toJson();
+    const ApiResult<QJsonObject> reply = co_await teamPost(path, json);
+    ApiResult<qint64> result;
+    result.failure = reply.failure;
+    result.value = reply.value.value(QStringLiteral("id")).toInteger();
+    co_return result;
+}
+
+QCoro::Task<ApiFailure> ApiService::setUserActive(qint64 id, bool active)
+{
+    const OrderedJsonObject body{{QStringLiteral("id"), id}};
+    const QString path = active ? QStringLiteral("api/users/enable") : QStringLiteral("api/users/disable");
+    const QByteArray json = body.toJson();
+    const ApiResult<QJsonObject> reply = co_await teamPost(path, json);
+    co_return reply.failure;
+}
+
+QCoro::Task<ApiFailure> ApiService::resetUserPassword(qint64 id, QString password)
+{
+    const OrderedJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("password"), password.trimmed()}};
+    const QString path = QStringLiteral("api/users/password");
+    const QByteArray json = body.toJson();
+    const ApiResult<QJsonObject> reply = co_await teamPost(path, json);
+    co_return reply.failure;
+}
+
+QCoro::Task<ApiFailure> ApiService::changeOwnPassword(QString current, QString password)
+{
+    const OrderedJsonObject body{{QStringLiteral("current"), current.trimmed()},
+                                 {QStringLiteral("password"), password.trimmed()}};
+    const QString path = QStringLiteral("api/auth/password");
+    const QByteArray json = body.toJson();
+    const ApiResult<QJsonObject> reply = co_await teamPost(path, json);
+    co_return reply.failure;
+}
+
+QCoro::Task<ApiResult<QList<ChangeRecord>>> ApiService::getChanges(qint64 before, int limit)
+{
+    QString query = dataIdQuery() + QStringLiteral("&limit=") + QString::number(limit);
+    if (before > 0)
+        query += QStringLiteral("&before=") + QString::number(before);
+    const QString path = QStringLiteral("api/changes") + query;
+    co_return co_await objectList<ChangeRecord>(path);
 }

@@ -15,10 +15,12 @@
 #include <QCoro/QCoroTask>
 
 #include "api/api_failure.h"
+#include "models/change_record.h"
 #include "models/client.h"
 #include "models/deployment.h"
 #include "models/invoice.h"
 #include "models/labour.h"
+#include "models/team_member.h"
 #include "models/timesheet.h"
 #include "models/ordered_json.h"
 
@@ -84,6 +86,34 @@ public:
     // is one action of the user: its requests carry one new Idempotency-Key.
     static QCoro::Task<ApiFailure> saveClient(Client client);
     static QCoro::Task<ApiFailure> saveLabour(Labour labour);
+
+    // --- The company's team and its record of changes (the owner's; the
+    // server answers 403 to anyone else). Reads: GET with "?dataid=", 8 s; a
+    // 200 JSON array of objects becomes the list in the server's order,
+    // anything else an empty list with the failure. Saves: POST JSON with
+    // "x-dataid" and one new Idempotency-Key per call, 15 s; done exactly for
+    // status 200, otherwise the status with the server's {"error": …} text
+    // (e.g. 409 "an account with this e-mail already exists"). Passwords are
+    // trimmed as the sign-in trims them, so the one set is the one that signs in.
+
+    // GET "api/users": every user of the company, managers and owners.
+    static QCoro::Task<ApiResult<QList<TeamMember>>> getTeam();
+    // POST "api/users" {"emailid", "firstname", "lastname", "password", "usertype": 2};
+    // names and e-mail trimmed. The new user's id on success.
+    static QCoro::Task<ApiResult<qint64>> addManager(QString firstName, QString lastName, QString email,
+                                                     QString password);
+    // POST "api/users/disable" or "api/users/enable" {"id"}. A disabled user's
+    // sessions end at once.
+    static QCoro::Task<ApiFailure> setUserActive(qint64 id, bool active);
+    // POST "api/users/password" {"id", "password"}: another user's new password;
+    // their sessions end.
+    static QCoro::Task<ApiFailure> resetUserPassword(qint64 id, QString password);
+    // POST "api/auth/password" {"current", "password"}: the signed-in user's own
+    // password. This session stays; the user's other sessions end.
+    static QCoro::Task<ApiFailure> changeOwnPassword(QString current, QString password);
+    // GET "api/changes": at most `limit` change records, newest first, of
+    // those older than record `before` (0: the newest).
+    static QCoro::Task<ApiResult<QList<ChangeRecord>>> getChanges(qint64 before, int limit);
 
     // --- Dashboard: GET "api/dashboard/summary?dataid=" (4 s); a 200 JSON
     // object is returned unchanged. Otherwise the summary built from the two

@@ -7,6 +7,9 @@
 #include "screens/operations/invoices_screen.h"
 #include "screens/operations/payroll_screen.h"
 #include "screens/operations/timesheets_screen.h"
+#include "screens/settings/recent_changes_card.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/settings/team_card.h"
 #include "screens/workforce/labours_screen.h"
 #include "ui/form_dialog.h"
 #include "screens/shell/main_shell.h"
@@ -27,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -195,6 +200,27 @@ QCoro::Task<QString> ScreenTour::run(QString command, QStringList words)
             co_return QStringLiteral("a theme is a number from 0 to 8");
         QCoro::Task<> change = changeTheme(index);
         co_await std::move(change);
+        co_await settle();
+        co_return QString();
+    }
+    if (command == QLatin1String("team") && (words.isEmpty() || words == QStringList{QStringLiteral("changes")})) {
+        auto *settings = currentScreen<SettingsScreen>();
+        if (!settings || !settings->teamCard())
+            co_return QStringLiteral("the Settings module of an owner is not shown");
+        QPointer<TeamCard> team = settings->teamCard();
+        QPointer<RecentChangesCard> changes = settings->recentChangesCard();
+        // Both lists in, or 20 s gone.
+        for (int i = 0; i < 100 && team && changes
+                        && (team->model()->totalCount() == 0 || changes->model()->totalCount() == 0);
+             ++i)
+            co_await QCoro::sleepFor(200ms);
+        if (!team || !changes)
+            co_return QStringLiteral("the Settings module was closed");
+        if (auto *scroll = settings->findChild<QScrollArea *>()) {
+            // The team card's (or the changes card's) frame at the top of the page.
+            QWidget *card = words.isEmpty() ? team->parentWidget() : changes->parentWidget();
+            scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 16);
+        }
         co_await settle();
         co_return QString();
     }

@@ -20,6 +20,9 @@
 //                           bank details left out (the WPS Payroll module must be shown)
 //   print-invoice PATH      prints the first invoice to the PDF file PATH, as the
 //                           preview's print does (the Invoices module must be shown)
+//   team [changes]          scrolls the Settings page to "Team & Access" (or to "Recent
+//                           Changes") once both lists are in (the Settings module of an
+//                           owner must be shown)
 //   theme INDEX             switches to a colour theme of the catalogue (0 to 8)
 //   screen                  answers "ok screen login" or "ok screen shell": which
 //                           screen the window shows (after a start, whether a

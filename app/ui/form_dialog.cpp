@@ -154,6 +154,9 @@ void FormDialog::showFailure(const QString &text)
 {
     m_failure->setText(text);
     m_failure->setVisible(!text.isEmpty());
+    // The reason takes its room from the dialog, not from the fields above it.
+    if (isVisible())
+        fitHeight();
 }
 
 QString FormDialog::failureText() const
@@ -218,6 +221,13 @@ void FormDialog::confirm()
 void FormDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    fitHeight();
+}
+
+void FormDialog::fitHeight()
+{
+    if (layout())
+        layout()->activate();
     const int wanted = sizeHint().height() - m_scroll->sizeHint().height() + m_grid->sizeHint().height();
     const QScreen *where = screen();
     const int room = where ? where->availableGeometry().height() - 40 : wanted;

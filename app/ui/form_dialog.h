@@ -101,8 +101,8 @@ public:
     QString title() const;
 
 protected:
-    // Opens tall enough for every field when the screen has the room; the
-    // fields scroll only when it has not.
+    // Opens tall enough for every field when the screen has the room, and
+    // grows when a failure is shown; the fields scroll only when it has not.
     void showEvent(QShowEvent *event) override;
 
 signals:
@@ -112,6 +112,9 @@ signals:
 
 private:
     void confirm();
+    // Grows the dialog to show every field and the failure, as far as the
+    // screen has room.
+    void fitHeight();
 
     FieldGrid *m_grid;
     class QScrollArea *m_scroll;

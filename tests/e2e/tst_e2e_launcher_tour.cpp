@@ -122,6 +122,9 @@ void TestLauncherTour::tour_data()
     QTest::newRow("invoices") << "open Invoices" << "ok open";
     QTest::newRow("preview") << "preview" << "ok preview";
     QTest::newRow("next module over the preview") << "open Accounting" << "ok open";
+    QTest::newRow("team elsewhere") << "team" << "error team: the Settings module of an owner is not shown";
+    QTest::newRow("settings") << "open Settings" << "ok open";
+    QTest::newRow("team and its changes") << "team changes" << "ok team";
     QTest::newRow("theme out of range") << "theme 9" << "error theme: a theme is a number from 0 to 8";
     QTest::newRow("light theme") << "theme 8" << "ok theme";
     QTest::newRow("unknown command") << "dance" << "error dance: unknown command or wrong number of words";

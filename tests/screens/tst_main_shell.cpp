@@ -290,7 +290,7 @@ void TstMainShell::avatarMenuEntries()
     auto *shell = new MainShell;
     auto nav = host(shell);
     const QList<QAction *> actions = shell->avatarMenu()->actions();
-    QCOMPARE(actions.size(), 5);
+    QCOMPARE(actions.size(), 6);
     QVERIFY(!actions.at(0)->isEnabled()); // the user, never chosen
     const QString user = shell->avatarMenu()->findChild<QLabel *>(QStringLiteral("avatarMenuUser"))->text();
     QVERIFY(user.contains(QStringLiteral("Demo Owner")));
@@ -300,8 +300,10 @@ void TstMainShell::avatarMenuEntries()
     QCOMPARE(actions.at(2)->data().toString(), QStringLiteral("theme"));
     QCOMPARE(actions.at(3)->text(), QStringLiteral("Agency Settings"));
     QCOMPARE(actions.at(3)->data().toString(), QStringLiteral("settings"));
-    QCOMPARE(actions.at(4)->text(), QStringLiteral("Sign Out"));
-    QCOMPARE(actions.at(4)->data().toString(), QStringLiteral("logout"));
+    QCOMPARE(actions.at(4)->text(), QStringLiteral("Change Password"));
+    QCOMPARE(actions.at(4)->data().toString(), QStringLiteral("password"));
+    QCOMPARE(actions.at(5)->text(), QStringLiteral("Sign Out"));
+    QCOMPARE(actions.at(5)->data().toString(), QStringLiteral("logout"));
 
     menuAction(shell, QStringLiteral("theme"))->trigger();
     QTRY_VERIFY(shell->findChild<ThemeSelectorDialog *>());

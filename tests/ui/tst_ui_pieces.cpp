@@ -34,6 +34,7 @@ private slots:
     void messageBarNeedsAShownAnchor();
     void formDialogStaysBusyUntilSettled();
     void formDialogNeverScrollsSideways();
+    void formDialogFailureKeepsFieldsInView();
     void modulePageKeepsLoadFailureUntilSuccess();
     void formDialogKeepsUnknownChoice();
     void formDialogRowsOfTwo();
@@ -200,6 +201,31 @@ void TstUiPieces::formDialogNeverScrollsSideways()
     QVERIFY(inView.contains(QRect(rate->mapTo(scroll->viewport(), QPoint(0, 0)), rate->size())));
     QCOMPARE(worker->toolTip(), longName);
     QVERIFY(static_cast<ChoiceBox *>(worker)->shownText().endsWith(QChar(0x2026)));
+}
+
+void TstUiPieces::formDialogFailureKeepsFieldsInView()
+{
+    QWidget parent;
+    parent.resize(1280, 720);
+    parent.show();
+    FormDialog dlg(QStringLiteral("Add Manager"), QStringLiteral("Add Manager"), &parent);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg.addText(QStringLiteral("First Name *"));
+    dlg.addText(QStringLiteral("Last Name"));
+    dlg.addText(QStringLiteral("E-mail *"), {}, FormDialog::Width::Full);
+    QLineEdit *last = dlg.addText(QStringLiteral("Password *"), {}, FormDialog::Width::Full);
+    dlg.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *scroll = dlg.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const auto lastInView = [&] {
+        return scroll->viewport()->rect().contains(QRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size()));
+    };
+    QVERIFY(lastInView());
+    dlg.showFailure(QStringLiteral("The manager was not added: The server answered 409: an account with this e-mail "
+                                   "already exists, and this reason is long enough to take two lines."));
+    QTRY_VERIFY(lastInView());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
 }
 
 void TstUiPieces::formDialogKeepsUnknownChoice()

@@ -1,7 +1,9 @@
 #include "screens/settings/settings_screen.h"
 
 #include "api/api_service.h"
+#include "screens/settings/recent_changes_card.h"
 #include "screens/settings/settings_form.h"
+#include "screens/settings/team_card.h"
 #include "screens/settings/theme_tile.h"
 #include "session/global.h"
 #include "theme/app_theme.h"
@@ -86,13 +88,21 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     auto *page = new QWidget(scroll);
     page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(24, 24, 24, 24);
+    auto *rows = new QVBoxLayout(page);
+    rows->setContentsMargins(24, 24, 24, 24);
+    rows->setSpacing(20);
+    // A block of the page, centred at most `maxWidth` wide.
+    auto centred = [page, rows](QWidget *block, int maxWidth) {
+        block->setParent(page);
+        block->setMaximumWidth(maxWidth);
+        auto *row = new QHBoxLayout;
+        row->addStretch(0);
+        row->addWidget(block, 1);
+        row->addStretch(0);
+        rows->addLayout(row);
+    };
     auto *content = new QWidget(page);
-    content->setMaximumWidth(kMaxContentWidth);
-    centre->addStretch(0);
-    centre->addWidget(content, 1);
-    centre->addStretch(0);
+    centred(content, kMaxContentWidth);
     scroll->setWidget(page);
 
     auto *column = new QVBoxLayout(content);
@@ -116,7 +126,11 @@ SettingsScreen::SettingsScreen(QWidget *parent) : QWidget(parent)
     column->addWidget(buildThemeCard());
     column->addWidget(buildSystemProfileCard());
     column->addWidget(buildCompanyProfileCard());
-    column->addStretch(1);
+    // The team and its record of changes are the owner's; a manager never sees
+    // them. Their tables take the page's whole width.
+    if (global::userType == 1)
+        centred(buildTeamCards(), kMaxTeamWidth);
+    rows->addStretch(1);
 
     markCurrentTheme(global::themeNotifier.value());
     connect(&global::themeNotifier, &global::ThemeNotifier::changed, this, &SettingsScreen::markCurrentTheme);
@@ -236,6 +250,25 @@ QWidget *SettingsScreen::buildCompanyProfileCard()
     connect(m_save, &QPushButton::clicked, this, [this] { QCoro::connect(_saveSettings(), this, [] {}); });
     connect(m_logout, &QPushButton::clicked, this, [this] { QCoro::connect(_logout(), this, [] {}); });
     return frame;
+}
+
+QWidget *SettingsScreen::buildTeamCards()
+{
+    auto *box = new QWidget(this);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(20);
+    QFrame *teamFrame = card(box);
+    m_team = new TeamCard(teamFrame);
+    teamFrame->layout()->addWidget(m_team);
+    QFrame *changesFrame = card(box);
+    m_changes = new RecentChangesCard(changesFrame);
+    changesFrame->layout()->addWidget(m_changes);
+    v->addWidget(teamFrame);
+    v->addWidget(changesFrame);
+    // A team change is a change record of its own.
+    connect(m_team, &TeamCard::teamChanged, m_changes, &RecentChangesCard::refresh);
+    return box;
 }
 
 void SettingsScreen::markCurrentTheme(int index)

@@ -8,6 +8,7 @@
 #include "ui/elided_label.h"
 #include "ui/enter_key.h"
 #include "ui/icon_font.h"
+#include "screens/shell/change_password_dialog.h"
 #include "ui/menu_row.h"
 #include "ui/navigation_button.h"
 #include "ui/theme_chip.h"
@@ -160,6 +161,7 @@ void MainShell::buildAvatarMenu()
     // theme is chosen after the shell was built.
     MenuRow::add(m_menu, QStringLiteral("palette"), QStringLiteral("Change Theme"), QColor(), QStringLiteral("theme"));
     MenuRow::add(m_menu, QStringLiteral("settings"), QStringLiteral("Agency Settings"), QColor(), QStringLiteral("settings"));
+    MenuRow::add(m_menu, QStringLiteral("lock"), QStringLiteral("Change Password"), QColor(), QStringLiteral("password"));
     MenuRow::add(m_menu, QStringLiteral("logout"), QStringLiteral("Sign Out"), AppTheme::critical(), QStringLiteral("logout"));
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { _onMenuChoice(action->data().toString()); });
 }
@@ -306,6 +308,15 @@ void MainShell::_onMenuChoice(const QString &value)
         select(ModuleId::Settings);
     else if (value == QLatin1String("theme"))
         _showThemeSelectorDialog();
+    else if (value == QLatin1String("password"))
+        _showChangePasswordDialog();
+}
+
+ChangePasswordDialog *MainShell::_showChangePasswordDialog()
+{
+    auto *dialog = new ChangePasswordDialog(this);
+    dialog->open();
+    return dialog;
 }
 
 void MainShell::_showThemeSelectorDialog()

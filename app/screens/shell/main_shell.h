@@ -13,6 +13,7 @@
 
 #include <QFrame>
 
+class ChangePasswordDialog;
 class ElidedLabel;
 class NavigationButton;
 class QAction;
@@ -53,7 +54,10 @@ public:
     void select(ModuleId id);
     QCoro::Task<> _handleLogout();
     void _showThemeSelectorDialog();
-    // The avatar menu's choice: "logout", "settings" or "theme"; anything else does nothing.
+    // The signed-in user's own password (every user, owner or manager).
+    ChangePasswordDialog *_showChangePasswordDialog();
+    // The avatar menu's choice: "logout", "settings", "theme" or "password";
+    // anything else does nothing.
     void _onMenuChoice(const QString &value);
 
 signals:
