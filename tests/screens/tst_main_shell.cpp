@@ -333,7 +333,7 @@ void TstMainShell::avatarMenuFollowsLaterTheme()
     global::themeNotifier.setValue(theme);
     qApp->setStyleSheet(AppTheme::current().styleSheet);
     const QColor menuBackground = AppTheme::current().surface;
-    for (const QString value : {QStringLiteral("theme"), QStringLiteral("settings")}) {
+    for (const QString &value : {QStringLiteral("theme"), QStringLiteral("settings")}) {
         auto *row = qobject_cast<MenuRow *>(static_cast<QWidgetAction *>(menuAction(shell, value))->defaultWidget());
         QVERIFY(row);
         QCOMPARE(row->shownColour(), AppTheme::current().onSurface);

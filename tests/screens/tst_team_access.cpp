@@ -117,7 +117,9 @@ template <class T>
 T *openDialog(QWidget *parent)
 {
     T *dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = parent->findChild<T *>()) && dialog->isVisible(); }, 5000);
+    // The caller checks the dialog: null or hidden when it did not open in time.
+    if (!QTest::qWaitFor([&] { return (dialog = parent->findChild<T *>()) && dialog->isVisible(); }, 5000))
+        return nullptr;
     return dialog;
 }
 
