@@ -1,5 +1,6 @@
 // A server killed with SIGKILL in the middle of a stream of writes restarts with
-// every acknowledged write present and its books consistent, on SQLite and on
+// every acknowledged write present, its books consistent and one change record
+// for each stored write (none lost, none without its write), on SQLite and on
 // PostgreSQL; a server whose PostgreSQL connections are ended under it answers
 // the next requests as before.
 
@@ -138,6 +139,37 @@ void ServerCrashTest::acknowledgedWritesSurviveAKill()
     const QJsonObject summary = server.get("api/accounting/summary?dataid=" + company.dataId).object();
     QVERIFY(std::fabs(summary.value("bankBalance").toDouble() + 10.5 * double(expenses.size())) < 0.001);
     QVERIFY(std::fabs(credits - 10.5 * double(expenses.size())) < 0.001);
+
+    // One change record per stored write, and none for a write that was lost:
+    // each is written in the transaction of its write.
+    QMap<QString, int> workerChanges;
+    QMap<QString, int> voucherChanges;
+    QString before;
+    for (;;) {
+        const QJsonArray page = server.get(QStringLiteral("api/changes?dataid=%1&limit=500%2").arg(company.dataId, before)).array();
+        for (const QJsonValue &value : page) {
+            const QJsonObject change = value.toObject();
+            QString key;
+            for (const QJsonValue &field : change.value("fields").toArray()) {
+                const QString name = field.toObject().value("field").toString();
+                if (name == QLatin1String("badge_no") || name == QLatin1String("voucher_no"))
+                    key = field.toObject().value("new").toString();
+            }
+            if (change.value("record_type").toString() == QLatin1String("worker") && change.value("action").toString() == QLatin1String("create"))
+                workerChanges[key] += 1;
+            else if (change.value("record_type").toString() == QLatin1String("expense"))
+                voucherChanges[key] += 1;
+        }
+        if (page.size() < 500)
+            break;
+        before = QStringLiteral("&before=%1").arg(page.last().toObject().value("id").toInteger());
+    }
+    QCOMPARE(QSet<QString>(workerChanges.keyBegin(), workerChanges.keyEnd()), storedWorkers);
+    QCOMPARE(QSet<QString>(voucherChanges.keyBegin(), voucherChanges.keyEnd()), storedVouchers);
+    for (int count : std::as_const(workerChanges))
+        QCOMPARE(count, 1);
+    for (int count : std::as_const(voucherChanges))
+        QCOMPARE(count, 1);
 
     // Writes go on after the restart.
     QCOMPARE(server.postJson("api/labours", {{"first_name", "After"}}, company.dataId).status, 200);

@@ -282,7 +282,7 @@ void ServerHttpTest::apiRepliesIgnoreRange()
     const RawReply whole = exchange(*m_server, get + "\r\n");
     QCOMPARE(whole.status, 200);
     QVERIFY(whole.body.size() > 100);
-    for (const QByteArray range : {QByteArray("bytes=0-10"), QByteArray("bytes=0-1,5-9")}) {
+    for (const QByteArray &range : {QByteArray("bytes=0-10"), QByteArray("bytes=0-1,5-9")}) {
         const RawReply ranged = exchange(*m_server, get + "Range: " + range + "\r\n\r\n");
         QCOMPARE(ranged.status, 200);
         QVERIFY(!ranged.headers.contains("content-range"));
