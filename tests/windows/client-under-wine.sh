@@ -14,13 +14,16 @@
 #   5. the silent uninstall: the program folder and the Start-menu entry go, the
 #      user's settings stay.
 #
-#   client-under-wine.sh WORK SERVER_PROGRAM SETUP_EXE SCREENSHOT_FOLDER
+#   client-under-wine.sh WORK SERVER_PROGRAM SETUP_EXE SCREENSHOT_FOLDER [installer]
+# With "installer" only steps 1, 2 and 5 run (the user's settings are written
+# by hand before the uninstall): the installer alone, without the program.
 # WINE64 and WINESERVER name Wine's programs (Debian keeps them in /usr/lib/wine).
 set -euo pipefail
 work=$1
 server_program=$2
 setup=$3
 shots=$4
+mode=${5:-full}
 here=$(cd "$(dirname "$0")" && pwd)
 session=$here/wine-session.sh
 WINE64=${WINE64:-wine64}
@@ -40,6 +43,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
+  # A program that crashed gets a moment to write Wine's report of it.
+  if [ -n "$client_pid" ]; then sleep "${CRASH_REPORT_WAIT:-0}"; fi
   for log in "$work/client.log" "$work/server.log"; do
     [ -s "$log" ] && { echo "---- $log (last lines)"; tail -n 30 "$log"; }
   done
@@ -69,6 +74,9 @@ export WINEPREFIX="$work/wine/prefix" HOME="$work/wine/home" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 DISPLAY=":$(head -n 1 "$work/wine/display")"
 export DISPLAY
+# A program that crashes gets Wine's report with its backtrace in the log, not
+# a dialog on the test's display.
+"$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
 user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
 program_dir="$user_dir/AppData/Local/Programs/Varnel Crewmark"
 program_windows='C:\users\'"$(id -un)"'\AppData\Local\Programs\Varnel Crewmark'
@@ -77,7 +85,7 @@ settings_dir="$user_dir/AppData/Roaming/Varnel/Varnel Crewmark"
 
 # A refused address installs nothing.
 status=0
-"$session" run "$work/wine" "$setup" /S "/SERVER=ftp://agency.example/" || status=$?
+"$WINE64" "$setup" /S "/SERVER=ftp://agency.example/" </dev/null || status=$?
 [ "$status" -ne 0 ] || fail "the installer took /SERVER=ftp://…"
 [ ! -e "$program_dir" ] || fail "a refused install left $program_dir"
 pass "an address that is not a web address is refused (exit $status), nothing installed"
@@ -87,16 +95,20 @@ for file in Varnel_Crewmark.exe data/app.dll Uninstall.exe Qt6Core.dll platforms
   tls/qschannelbackend.dll data/assets/fonts/DejaVuSans.ttf; do
   [ -f "$program_dir/$file" ] || fail "the install has no $file"
 done
-grep -qx "default_server_url=$url" "$program_dir/crewmark.ini" || fail "crewmark.ini does not name $url: $(cat "$program_dir/crewmark.ini")"
+tr -d '\r' <"$program_dir/crewmark.ini" | grep -qx "default_server_url=$url" || fail "crewmark.ini does not name $url: $(cat "$program_dir/crewmark.ini")"
 [ -f "$start_menu" ] || fail "no Start-menu entry"
 "$WINE64" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VarnelCrewmark' /v UninstallString \
   2>/dev/null | grep -q 'Uninstall.exe' || fail "the uninstaller is not registered"
 pass "installed per user into $program_windows with crewmark.ini, Start-menu entry and uninstaller"
 
+if [ "$mode" = installer ]; then
+  mkdir -p "$settings_dir"
+  printf '{"server": "%s"}\n' "$url" >"$settings_dir/preferences.json"
+else
 # --- 3. the program -----------------------------------------------------------------
 # Started as the Start-menu entry starts it: the installed program from its folder.
 start_client() {
-  coproc CLIENT { cd "$program_dir" && exec "$WINE64" "$program_windows\\Varnel_Crewmark.exe" --tour 2>>"$work/client.log"; }
+  coproc CLIENT { cd "$program_dir" && WINEDEBUG=${CLIENT_WINEDEBUG:--all} exec "$WINE64" "$program_windows\\Varnel_Crewmark.exe" --tour 2>>"$work/client.log"; }
   client_pid=$CLIENT_PID
   expect ready
 }
@@ -140,9 +152,12 @@ modules=("Dashboard=Contracting Cos" "CRM & Sales=Galfar Engineering" "Workforce
 for entry in "${modules[@]}"; do
   ask "open ${entry%%=*}" "ok open"
   ask "find ${entry#*=}" "ok find"
-  if [ "${entry%%=*}" = Dashboard ]; then screenshot windows-dashboard.png; fi
 done
 pass "every module shows the demo agency"
+# The dashboard once the sign-in's messages have gone.
+ask "open Dashboard" "ok open"
+sleep 4
+screenshot windows-dashboard.png
 
 badge="LB-WIN$(date +%s | tail -c 5)"
 ask "open Workforce" "ok open"
@@ -174,6 +189,8 @@ ask screen "ok screen login"
 stop_client
 pass "signed out"
 [ -f "$settings_dir/preferences.json" ] || fail "no settings in $settings_dir"
+
+fi
 
 # --- 5. uninstall ------------------------------------------------------------------------
 "$session" run "$work/wine" "$program_windows\\Uninstall.exe" /S || fail "the silent uninstall failed"
