@@ -8,11 +8,13 @@
 #include "resources/resource.h"
 #include "win32/command_line_arguments.h"
 #include "win32/console_attachment.h"
+#include "win32/crash_report.h"
 #include "win32/non_client_dpi_scaling.h"
 #include "win32/title_bar_theme.h"
 #include "win32/window_placement.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QtGlobal>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -55,11 +57,26 @@ void setIcon(HWND window, WPARAM which, int widthMetric, int heightMetric)
         SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
 }
 
+// Wine's ntdll has entry points of its own; Windows' has none of them.
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 } // namespace
 
 void attachConsole()
 {
     win32::attachConsole();
+    // A crash says where on standard error (a file or the console just attached).
+    win32::reportCrashes();
+    // Under Wine, Qt's GDI font engine can crash while it loads a fallback font
+    // for a text it elides (reading the font's names in Wine's GDI); Qt's
+    // FreeType engine draws the same fonts there. Windows itself keeps the GDI
+    // engine, and a platform chosen by the user (QT_QPA_PLATFORM) stands.
+    if (underWine() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 }
 
 QList<QByteArray> entryArguments(int, char **)
