@@ -25,7 +25,7 @@ int failToCreate()
 
 int main(int argc, char **argv)
 {
-    platform::attachConsole();
+    platform::prepareProcess();
     platform::ComApartment com;
 
     // Taken before QApplication removes the arguments it understands.

@@ -1,8 +1,8 @@
 #pragma once
 // The steps of the launcher that differ between operating systems. On Windows
 // (platform_windows.cpp over the plain Win32 steps in win32/): console attachment,
-// COM, the command line as UTF-16, the window placed in physical pixels for its
-// monitor's DPI, the dark title bar that follows "AppsUseLightTheme", non-client
+// crash reports, COM, the command line as UTF-16, the window placed in physical
+// pixels for its monitor's DPI, the dark title bar that follows "AppsUseLightTheme", non-client
 // DPI scaling. Elsewhere (platform_posix.cpp) the command line and the window's
 // logical geometry are all there is to do.
 
@@ -19,8 +19,9 @@ class QWidget;
 
 namespace platform {
 
-// Output to the parent's console, or to a new one when a debugger is attached.
-void attachConsole();
+// The process's set-up before Qt starts: output to the parent's console (or a
+// new one when a debugger is attached), crash reports, the runtime's settings.
+void prepareProcess();
 
 // COM for the main thread, as a single-threaded apartment, for the life of the object.
 #ifdef _WIN32

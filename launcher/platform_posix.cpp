@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void attachConsole()
+void prepareProcess()
 {
     // Standard output and error are already those of the starting process.
 }

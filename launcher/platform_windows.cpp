@@ -66,7 +66,7 @@ bool underWine()
 
 } // namespace
 
-void attachConsole()
+void prepareProcess()
 {
     win32::attachConsole();
     // A crash says where on standard error (a file or the console just attached).
@@ -77,6 +77,15 @@ void attachConsole()
     // engine, and a platform chosen by the user (QT_QPA_PLATFORM) stands.
     if (underWine() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    // Qt keeps the stack of its regular expressions' compiled (JIT) code in a
+    // thread_local. With MinGW's runtime a thread's thread_local storage can be
+    // freed before the destructors of its thread_local objects run, so a worker
+    // thread that matched an expression frees freed memory as it ends: the
+    // thread's exit fails half-way and leaves the threads library's key lock
+    // taken, and the program then never ends when its window closes. Without
+    // the JIT there is no such stack; the interpreter matches the same.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
 }
 
 QList<QByteArray> entryArguments(int, char **)

@@ -1,6 +1,7 @@
 #include "root/screen_tour.h"
 
 #include "root/first_frame.h"
+#include "root/input_lines.h"
 #include "root/navigator.h"
 #include "root/varnel_labour_app.h"
 #include "screens/operations/invoice_preview_dialog.h"
@@ -39,10 +40,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -90,18 +89,12 @@ bool ScreenTour::requested(const QStringList &arguments)
 ScreenTour::ScreenTour(VarnelLabourApp *root) : QObject(root), m_root(root)
 {
     g_tour = this;
-    // Standard input blocks, so it is read on a thread of its own; the thread is
-    // left to end with the process.
-    std::thread([] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QString text = QString::fromStdString(line);
-            QMetaObject::invokeMethod(qApp, [text] {
-                if (g_tour)
-                    g_tour->enqueue(text);
-            }, Qt::QueuedConnection);
-        }
-    }).detach();
+    readInputLines([](const QString &text) {
+        QMetaObject::invokeMethod(qApp, [text] {
+            if (g_tour)
+                g_tour->enqueue(text);
+        }, Qt::QueuedConnection);
+    });
     // Once the first screen is on screen, drawn: the moment a user sees it.
     FirstFrame::notify(root->window(), [] { answer(QStringLiteral("ready")); });
 }

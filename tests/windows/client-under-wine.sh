@@ -129,9 +129,7 @@ expect() {
 }
 stop_client() {
   ask quit "ok quit"
-  # The end of its input as well: the C runtime of Windows takes the lock of
-  # standard input on the way out, which the tour's reader thread holds while
-  # it waits for a line.
+  # The end of its input as well, as a pipe's reader would see it.
   eval "exec ${CLIENT[1]}>&-"
   for _ in $(seq 1 300); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
   ! kill -0 "$client_pid" 2>/dev/null || fail "the program did not end after quit"
